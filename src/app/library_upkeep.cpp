@@ -18,7 +18,8 @@
 namespace zarnms {
 namespace {
 
-/// A copy that was interrupted never passes for a whole one, and one that failed takes no room.
+/// A copy that was interrupted, by a kill or a power cut, never passes for a whole one, and one that failed takes no
+/// room. Throws `UnsyncedSave` when the whole copy has its name but the folder could not be synced after.
 void CopyWhole(const fs::path& source, const fs::path& target) {
     const fs::path partial = fs::path(target) += ".part";
     try {
@@ -30,6 +31,7 @@ void CopyWhole(const fs::path& source, const fs::path& target) {
         fs::remove_all(partial, ignored);
         throw Error("cannot copy {} to {}: {}", source.string(), target.string(), error.code().message());
     }
+    SyncFolderOfSaved(target);
 }
 
 /// Adds each file and folder of `source` to `target`, which may already hold the user's own; one of the same name, in

@@ -628,6 +628,10 @@ void CopyFileContent(const fs::path& source, const fs::path& target) {
             continue;
         if (size < 0)
             ThrowCopyError(source, target);
+        // A copy that is renamed into place must not come back from a power cut as a file of the right name and
+        // nothing in it.
+        if (size == 0 && fsync(out.Get()) != 0)
+            ThrowCopyError(source, target);
         if (size == 0)
             return;
         for (ssize_t written = 0; written < size;) {
@@ -654,6 +658,8 @@ void CopyRecursively(const fs::path& source, const fs::path& target) {
     fs::create_directory(target);
     for (const auto& entry : fs::directory_iterator(source))
         CopyRecursively(entry.path(), target / entry.path().filename());
+    if (const int failure = FolderSyncFailure(target); failure != 0)
+        throw fs::filesystem_error("copy", source, target, std::error_code(failure, std::generic_category()));
 }
 
 void TakeFileSizeLimitAsFullDisk() {

@@ -195,7 +195,8 @@ std::optional<std::string> WhyFolderCannotBeWritten(const fs::path& folder);
 
 /// Copies a file, or a folder with all it holds, to `target`, which must not exist. Throws `fs::filesystem_error` as
 /// `fs::copy` does, but with the reason that the system gave: that copy tells a full disk, or a file that may grow no
-/// further, as an input/output error.
+/// further, as an input/output error. Each file and folder copied is synced, so that the copy, once renamed into
+/// place, outlives a power cut.
 void CopyRecursively(const fs::path& source, const fs::path& target);
 
 /// The folder of the running program's file.

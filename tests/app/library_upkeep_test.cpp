@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "support/failing_calls.h"
 #include "support/full_disk.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
@@ -123,6 +124,39 @@ TEST(StarterFiles, ACopyThatFailsLeavesNothingOfItself) {
                         HasSubstr((work / "libraries" / "mainlib").string() + ": " + std::strerror(EFBIG))));
     }
     EXPECT_TRUE(std::filesystem::is_empty(work / "libraries"));
+}
+
+// A power cut must not leave a library of empty files under its final name, which the next start would take as copied:
+// each file and folder is on disk before the copy takes its name, and a name that may not outlive the cut is told.
+TEST(StarterFiles, ACopyTakesItsNameOnlyOnceOnDisk) {
+    const TempFolder program;
+    program.Write("starter/libraries/mainlib/library.db", std::string(4096, 'x'));
+    program.Write("starter/unknowns/ei-unknowns.msp", "Name: A\nNum Peaks: 1\n50 999\n");
+    int nth = 1;
+    for (;; ++nth) {
+        const TempFolder work;
+        CSearchEngine engine;
+        TestWorkbench bench{engine};
+        std::string failure;
+        try {
+            const FailingCall failing(SystemCall::Sync, EIO, nth, 1);
+            InstallStarterFiles(bench, FromPath(program.Path()), FromPath(work.Path()));
+        } catch (const Error& error) {
+            failure = error.what();
+        }
+        if (failure.empty())
+            break;
+        EXPECT_THAT(failure, HasSubstr(std::strerror(EIO))) << nth;
+        for (const auto& copy : {work / "libraries" / "mainlib", work / "unknowns" / "ei-unknowns.msp"}) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(copy) += ".part")) << nth;
+            if (failure.find(copy.string()) == std::string::npos)
+                continue;
+            const bool told = failure.starts_with(copy.string() + " is saved, but may not survive a power loss");
+            EXPECT_EQ(std::filesystem::exists(copy), told) << failure;
+        }
+    }
+    // The file and the folder of the library, the folder it is renamed into, and the same for the file of unknowns.
+    EXPECT_EQ(nth, 6);
 }
 
 }  // namespace

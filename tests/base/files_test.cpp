@@ -318,6 +318,12 @@ TEST(Files, ACopyOfAFolderHoldsAllOfItAndAFailedOneTellsTheSystemsReason) {
             testing::Property(&fs::filesystem_error::code, std::error_code(code, std::generic_category())));
     };
     EXPECT_THAT([&] { CopyRecursively(folder / "from" / "a.txt", folder / "to" / "a.txt"); }, failsFor(EEXIST));
+    // What is copied is on disk when the copy returns, or the copy fails.
+    for (const test::SystemCall call : {test::SystemCall::Sync, test::SystemCall::SyncFolder}) {
+        const test::FailingCall failing(call, EIO);
+        fs::remove_all(folder / "unsynced");
+        EXPECT_THAT([&] { CopyRecursively(folder / "from", folder / "unsynced"); }, failsFor(EIO));
+    }
     const test::FullDisk full(4096);
     EXPECT_THAT([&] { CopyRecursively(folder / "from", folder / "full"); }, failsFor(EFBIG));
 }

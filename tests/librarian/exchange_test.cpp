@@ -817,7 +817,7 @@ TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {
         /// Beside the file's path.
         QString reason;
     } cases[] = {
-        {"out.msp", Rows(), 0, 60, tooLarge},     {"out.msp", Rows(), 1, 2, "no room for a copy of it"},
+        {"out.msp", Rows(), 0, 60, tooLarge},     {"out.msp", Rows(), 1, 2, tooLarge},
         {"out.jdx", Rows(), 0, 60, tooLarge},     {"out.sdf", structures, 0, 60, tooLarge},
         {"out.sdf", structures, 1, 60, tooLarge}, {"out.mol", structures, 0, 60, tooLarge},
     };

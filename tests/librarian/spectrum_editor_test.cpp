@@ -708,6 +708,45 @@ TEST_F(SpectrumEditor, AFailedStoreKeepsTheReasonOfItsEvaluation) {
                 ElementsAre(AllOf(Says("Accept\t"), Says("baseline drift"))));
 }
 
+// Replace spectrum, which closes no editor of its own, offers again what was chosen and typed when it fails.
+TEST_F(SpectrumEditor, AFailedReplacementOffersItsEvaluationAgain) {
+    AddEvaluationLibrary();
+    List({Locate("checked", 1)});
+    std::optional<FullDisk> full(std::in_place, 100);
+    dialogs.Expect([](QDialog& dialog) {
+        Enter(dialog, "Evaluator", "Ada");
+        Click(dialog, "Reject");
+        Enter(dialog, "Reason", "baseline drift");
+        Click(dialog, "OK");
+    });
+    dialogs.Expect([&](QDialog& dialog) {
+        EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot add spectrum to library: checked.")));
+        EXPECT_EQ(dynamic_cast<QLineEdit&>(ControlLabelled(dialog, "Reason")).text(), "baseline drift");
+        EXPECT_TRUE(ButtonNamed(dialog, "Reject").isChecked());
+        full.reset();
+        Click(dialog, "OK");
+    });
+    EXPECT_TRUE(ReplaceSpectrum(*bench, 0));
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_THAT(ReadSpectrumComment(Locate("checked", 1)),
+                ElementsAre(AllOf(Says("Reject\t"), Says("Ada\tbaseline drift"))));
+
+    // Cancel after a failure gives it up, and the spectrum stays as it was.
+    full.emplace(100);
+    dialogs.Expect([](QDialog& dialog) {
+        Click(dialog, "Accept");
+        Enter(dialog, "Reason", "fine");
+        Click(dialog, "OK");
+    });
+    dialogs.Expect([&](QDialog& dialog) {
+        full.reset();
+        Click(dialog, "Cancel");
+    });
+    EXPECT_FALSE(ReplaceSpectrum(*bench, 0));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Says("cannot add")));
+    EXPECT_THAT(ReadSpectrumComment(Locate("checked", 1)), ElementsAre(Says("Reject\t")));
+}
+
 // An evaluation that could not be recorded would be typed in vain: a library that takes no change says why first.
 TEST_F(SpectrumEditor, ANewEvaluationIsAskedForOnlyWhereItCanBeRecorded) {
     AddEvaluationLibrary();

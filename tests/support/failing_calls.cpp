@@ -105,6 +105,11 @@ extern "C" int fsync(int descriptor) {
     return Fails(SystemCall::Sync) || (folder && Fails(SystemCall::SyncFolder)) ? -1 : next(descriptor);
 }
 
+extern "C" int fdatasync(int descriptor) {
+    static auto* const next = zarnms::test::Next<int(int)>("fdatasync");
+    return Fails(SystemCall::SyncData) ? -1 : next(descriptor);
+}
+
 // The address sanitizer's own start of a thread, where the sanitizer is linked into the program: a thread started past
 // it is one that the sanitizer does not know, whose stack the leak check does not read, so that what only the thread
 // holds, as the state of every std::thread, is reported lost when the program ends.

@@ -85,5 +85,21 @@ TEST(UnsyncedSave, EveryProgramSaysWhetherItsNewFileIsInPlaceWhenASyncFails) {
     }
 }
 
+// SQLite has removed the journal of a library's database by the time it tells that the journal could not be synced.
+TEST(UnsyncedSave, ALibraryWhoseJournalCannotBeSyncedIsToldWithTheSystemsReason) {
+    const test::TempFolder folder;
+    const fs::path spectra = folder.Write("in.msp", "Name: Ethanol\nNum Peaks: 2\n31 999; 45 300\n");
+    testing::internal::CaptureStderr();
+    int code = 0;
+    {
+        const test::FailingCall failing(test::SystemCall::SyncData, EIO, 1, 1);
+        code = RunMkLibrary(std::vector<std::string>{"--kind", "user", folder / "made", spectra});
+    }
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                HasSubstr("library.db: disk I/O error (" + std::generic_category().message(EIO) + ")"));
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(fs::exists(folder / "made"));
+}
+
 }  // namespace
 }  // namespace zarnms

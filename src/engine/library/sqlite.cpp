@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -109,6 +110,38 @@ bool ChangedSinceOpenedAsUnchanging(sqlite3* connection) {
            now->second != sqlite3_uri_int64(name, timeParameter, -1);
 }
 
+/// The system's error of this thread's last failed call that SQLite logged, with SQLite's own code for it.
+struct LoggedFailure {
+    int code = SQLITE_OK;
+    int systemError = 0;
+};
+thread_local LoggedFailure loggedFailure;
+
+/// SQLite's files log each call that the system failed as "os_unix.c:LINE: (ERRNO) CALL(PATH) - TEXT". A sync of the
+/// rollback journal that fails leaves its errno nowhere else: the journal is gone by the time the error is returned.
+void KeepSystemError(void*, int code, const char* message) {
+    const std::string_view text = message != nullptr ? message : "";
+    const std::size_t open = text.find(": (");
+    if ((code & 0xFF) != SQLITE_IOERR || !text.starts_with("os_unix.c:") || open == std::string_view::npos)
+        return;
+    int systemError = 0;
+    const char* digits = text.data() + open + 3;
+    if (const auto [end, failure] = std::from_chars(digits, text.data() + text.size(), systemError);
+        failure == std::errc() && *end == ')' && systemError > 0)
+        loggedFailure = {.code = code, .systemError = systemError};
+}
+
+/// Before SQLite is first used, so that its failures can be told with the system's reason.
+bool LogSystemErrors() {
+    return sqlite3_config(SQLITE_CONFIG_LOG, KeepSystemError, nullptr) == SQLITE_OK;
+}
+
+/// The system's error that SQLite logged for the failure with this extended code, once.
+int TakeLoggedSystemError(int code) {
+    const LoggedFailure taken = std::exchange(loggedFailure, {});
+    return taken.code == code ? taken.systemError : 0;
+}
+
 [[noreturn]] void Fail(sqlite3* connection) {
     // "disk I/O error" alone does not say whether the disk is full, gone or refuses.
     const int primary = sqlite3_extended_errcode(connection) & 0xFF;
@@ -143,6 +176,8 @@ bool ChangedSinceOpenedAsUnchanging(sqlite3* connection) {
         sqlite3_file_control(connection, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log != nullptr &&
         log->pMethods != nullptr && log->pMethods->xFileControl(log, SQLITE_FCNTL_LAST_ERRNO, &cause) != SQLITE_OK)
         cause = 0;
+    if (cause == 0 && primary == SQLITE_IOERR)
+        cause = TakeLoggedSystemError(sqlite3_extended_errcode(connection));
     throw Error("{}: {}{}", sqlite3_db_filename(connection, "main"), sqlite3_errmsg(connection),
                 cause != 0 ? fmt::format(" ({})", std::generic_category().message(cause)) : std::string());
 }
@@ -210,6 +245,7 @@ void Database::Closer::operator()(sqlite3_stmt* statement) const {
 }
 
 Database::Database(const fs::path& file, Access access) {
+    [[maybe_unused]] static const bool logging = LogSystemErrors();
     // A reader asks for write access too, so that it can recover from a killed writer and tidy the side files away.
     // SQLite falls back on reading where that is denied.
     const int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE |

@@ -21,8 +21,8 @@ std::optional<CSpectrum> ReadRow(SharedState& workbench, int row) {
 
 /// What the editor keeps between its tries to store a spectrum.
 struct Tries {
-    /// Of the last evaluation, which a failed store would otherwise have the user type again.
-    QString reason;
+    /// Of the last evaluation, which a failed store would otherwise have the user choose and type again.
+    EvaluationChoice evaluation;
     /// The library's spectrum as the editor opened it, or as the user last agreed to replace it.
     std::optional<CSpectrum> opened;
 };
@@ -57,10 +57,10 @@ bool StoreInChosenLibrary(SharedState& workbench, Tries& tries, QWidget* editor,
         ShowWarning("Error", "Spectrum alredy in the library. Use Replace");
         return false;
     }
-    if (tries.reason.isEmpty())
-        tries.reason = "New spectrum";
+    if (tries.evaluation.reason.isEmpty())
+        tries.evaluation.reason = "New spectrum";
     const auto evaluation =
-        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator(), tries.reason);
+        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator(), tries.evaluation);
     return evaluation && AddNamedSpectrumToLibrary(engine, spectrum, *library, *evaluation);
 }
 
@@ -71,7 +71,7 @@ bool StoreInOwnLibrary(SharedState& workbench, Tries& tries, QWidget* editor, CS
     if (!IsInEvaluationLibrary(engine.Libraries(), spectrum->locator))
         return OverwriteLibrarySpectrum(engine, spectrum);
     const auto evaluation =
-        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator(), tries.reason);
+        RunEvaluationDialog(editor, ReadSpectrumComment(spectrum->locator), workbench.Evaluator(), tries.evaluation);
     return evaluation && OverwriteLibrarySpectrum(engine, spectrum, *evaluation);
 }
 
@@ -164,13 +164,16 @@ bool ReplaceSpectrum(SharedState& workbench, int row) {
         return false;
     }
     LibraryChanges changes(workbench);
-    const auto evaluation = GetEvaluationComment(workbench, *spectrum);
-    if (!evaluation)
-        return false;
-    if (QString why; !ReplaceLibrarySpectrum(engine, locator, *evaluation, nullptr, {}, &why)) {
+    // What was chosen and typed is offered again after a failure, to be stored once its cause is mended.
+    const auto store = [&](const QString& evaluation) {
+        QString why;
+        if (ReplaceLibrarySpectrum(engine, locator, evaluation, nullptr, {}, &why))
+            return true;
         ShowMessageText(Message::CannotAddSpectrum, WithReason(MessageText(Message::CannotAddSpectrum, library), why));
         return false;
-    }
+    };
+    if (!RecordEvaluation(workbench, *spectrum, store))
+        return false;
     // The spectrum keeps its number and its peaks, and its hits their scores.
     changes.OnSpectrumReplaced(locator, locator);
     changes.Announce();

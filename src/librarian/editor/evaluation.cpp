@@ -19,10 +19,12 @@ constexpr int noStatus = -1;
 
 class CDlgEvalInfo : public Dialog {
 public:
-    CDlgEvalInfo(QWidget* parent, const QStringList& earlierLines, QString knownEvaluator, QString initialReason)
+    CDlgEvalInfo(QWidget* parent, const QStringList& earlierLines, QString knownEvaluator,
+                 const EvaluationChoice& initial)
         : Dialog(parent, "Evaluation", "evaluation"),
+          status(initial.status),
           evaluator(std::move(knownEvaluator)),
-          reason(std::move(initialReason)) {
+          reason(initial.reason) {
         QLineEdit* name = RequiredText(fields, evaluator, "Enter your name");
         const auto verdicts = fields.RadioButtons(status, {{0, "H&old"}, {1, "Re&ject"}, {2, "&Accept"}});
         fields.Check(verdicts[0], [this] {
@@ -37,7 +39,7 @@ public:
                            Group("Previous evaluations", Column({EvaluationList(earlierLines)}))}));
     }
 
-    int status = noStatus;
+    int status;
     QString evaluator;
     QString reason;
 };
@@ -49,19 +51,32 @@ QString EvaluationTimeStamp() {
 }
 
 std::optional<QString> RunEvaluationDialog(QWidget* parent, const QStringList& earlierLines, QString& evaluator,
-                                           QString& reason) {
-    CDlgEvalInfo dialog(parent, earlierLines, evaluator, reason);
+                                           EvaluationChoice& choice) {
+    CDlgEvalInfo dialog(parent, earlierLines, evaluator, choice);
     if (!dialog.Run())
         return std::nullopt;
     evaluator = dialog.evaluator;
-    reason = dialog.reason;
-    return QStringList{statusWords[dialog.status], EvaluationTimeStamp(), evaluator, reason}.join('\t');
+    choice = {.status = dialog.status, .reason = dialog.reason};
+    return QStringList{statusWords[dialog.status], EvaluationTimeStamp(), evaluator, choice.reason}.join('\t');
 }
 
 std::optional<QString> GetEvaluationComment(SharedState& workbench, const CSpectrum& spectrum) {
-    QString reason;
+    EvaluationChoice choice;
     return RunEvaluationDialog(workbench.MainWindow(), ReadSpectrumComment(spectrum->locator), workbench.Evaluator(),
-                               reason);
+                               choice);
+}
+
+bool RecordEvaluation(SharedState& workbench, const CSpectrum& spectrum,
+                      const std::function<bool(const QString& evaluation)>& store) {
+    EvaluationChoice choice;
+    for (;;) {
+        const auto evaluation = RunEvaluationDialog(workbench.MainWindow(), ReadSpectrumComment(spectrum->locator),
+                                                    workbench.Evaluator(), choice);
+        if (!evaluation)
+            return false;
+        if (store(*evaluation))
+            return true;
+    }
 }
 
 }  // namespace zarnms

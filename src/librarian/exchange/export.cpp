@@ -139,8 +139,9 @@ OldContent CopyOldContent(const fs::path& from, const fs::path& to, ExportType t
             AppendToFile(to, "\r\n");
         else if (!content.wide)
             AppendToFile(to, Separation(text, type));
-    } catch (const Error&) {
-        throw Error("cannot append to {}: its folder has no room for a copy of it", from.string());
+    } catch (const Error& error) {
+        // A full disk, a file that may grow no further and a failing disk are all told by the system's reason.
+        throw Error("cannot append to {}: {}", from.string(), error.what());
     }
     return content;
 }
