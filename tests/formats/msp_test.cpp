@@ -108,6 +108,11 @@ TEST(Msp, AFormulaThatCannotBeReadCostsOnlyTheFormula) {
         // The labels that formulas take are read, and so is a formula that follows one that is not.
         {"Formula: [13C]C5H6\n", "[13C]C5H6", "", "", 79},
         {"Formula: C6H6?\nFormula: C6H6\n", "C6H6", "Formula=C6H6?", "", 78},
+        // A formula in one letter case is stored as it is meant, as the spectrum editor stores what it checks.
+        {"Formula: c6h6\n", "C6H6", "", "", 78},
+        {"Formula: C6H5CL\n", "C6H5Cl", "", "", 112},
+        {"Formula: c4h12n+\n", "C4H12N+", "", "", 74},
+        {"Formula: CH3COOH\n", "CH3COOH", "", "", 60},
         {"Formula: -\nMW: 78\n", "", "", "", 78},
         {"Formula: ?\n", "", "", "", 0},
         {"Formula: --\n", "", "", "", 0},

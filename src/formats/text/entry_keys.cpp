@@ -131,6 +131,14 @@ bool IsUnknownFormula(std::string_view formula) {
     return formula.empty() || Trim(formula, "-?").empty();
 }
 
+/// A formula written in one letter case, which the parser reads as a chemist would mean it ("c6h5cl", "C6H5CL"), in the
+/// form the spectrum editor stores, so that it is shown, compared and written out as a formula; another as written.
+std::string ReadAsMeant(std::string formula) {
+    const bool caseFixed = std::ranges::none_of(formula, IsUpper) || !UnknownSymbol(formula).empty();
+    const auto parsed = caseFixed ? chem::Formula::Parse(formula) : std::nullopt;
+    return parsed ? parsed->HillTextWithCharge() : formula;
+}
+
 /// Why a formula cannot be read, in UTF-8; empty when it can. A library would keep a formula that gives no mass, that
 /// formula searches never match and that the spectrum editor refuses.
 std::string FormulaProblem(const std::string& formula) {
@@ -256,7 +264,7 @@ bool EntryBuilder::TakeFormula(const std::string& value) {
             spectrum.unreadFormula = std::move(problem);
         return false;
     }
-    spectrum.formula = std::move(formula);
+    spectrum.formula = ReadAsMeant(std::move(formula));
     return true;
 }
 
