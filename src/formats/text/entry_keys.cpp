@@ -188,13 +188,14 @@ EntryBuilder::Field::Field(std::string_view key, std::string_view value)
         asOtherKey = OtherKey(key, text);
 }
 
-void EntryBuilder::Add(const Field& field) {
+bool EntryBuilder::Add(const Field& field) {
     if (field.text.empty() || std::visit([&](auto known) { return Take(known, field.text); }, field.meaning))
-        return;
+        return true;
     if (field.asOtherKey.empty())
         AppendWords(otherKeys, OtherKey(field.key, field.text));
     else
         AppendWords(otherKeys, field.asOtherKey);
+    return false;
 }
 
 bool EntryBuilder::Take(Key key, const std::string& value) {

@@ -89,7 +89,11 @@ public:
             else if (EqualsIgnoringCase(pair->key, "TITLE"))
                 title = pair->value;
             else if (EqualsIgnoringCase(pair->key, "PEPMASS")) {
-                builder.Add(pair->key, PrecursorOf(pair->value));
+                // The precursor makes the entry a spectrum of its ion: read without it, the entry would come in as
+                // another kind of spectrum without a word.
+                if (!builder.Add(pair->key, PrecursorOf(pair->value)))
+                    throw EntryLineError(static_cast<std::size_t>(line.data() - original.data()),
+                                         fmt::format("\"{}\" gives no precursor m/z", Excerpt(line)));
                 precursorCharge = ChargeOf(pair->value);
             } else {
                 builder.Add(pair->key, pair->value);
