@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/error.h"
+#include "base/text.h"
 #include "chem/formula.h"
 #include "chem/molecule.h"
 #include "chem/molecule_text.h"
@@ -157,6 +158,39 @@ TEST(Kcf, ReadsChargesAndWedgesAndRefusesDanglingBonds) {
         chain += fmt::format(" {} C1a C {} 0\n", atom, atom);
     EXPECT_THAT([&] { StructureFile::FromText(chain + "///\n").Read(0); },
                 testing::ThrowsMessage<Error>(testing::HasSubstr("more than the 999")));
+}
+
+// KCF as other programs write it: blank lines, tabs, blocks in another order, an end mark with blanks after it, several
+// entries in one file. Each must give the structure of the file, with its hydrogens.
+TEST(Kcf, ReadsTheEntriesAsOtherProgramsLayThemOut) {
+    const std::string atoms = "ATOM        3\n    1   C1a C  0.0 0.0\n    2   C1b C  1.5 0.0\n    3   O1a O  2.2 1.2\n";
+    const std::string bonds = "BOND        2\n    1     1   2 1\n    2     2   3 1\n";
+    const std::string glycan = "ENTRY G1 Glycan\nEDGE 1\n 1 2:b1 1:4\nNODE 2\n 1 Glc 10 0\n 2 Gal 0 0\n///\n";
+    const auto file = StructureFile::FromText("ENTRY       C1                          Compound\n\n" + atoms + "\n" +
+                                              bonds + "///   \n\n\nENTRY\tC2\tCompound\n" + bonds +
+                                              ReplaceAll(atoms, "   ", "\t") + "  ///\r\n" + glycan);
+    ASSERT_EQ(file.Count(), 3u);
+    for (const std::size_t index : {0, 1}) {
+        const chem::Molecule molecule = file.Read(index);
+        EXPECT_EQ(molecule.name, index == 0 ? "C1" : "C2");
+        EXPECT_EQ(chem::FormulaOf(molecule).HillTextWithCharge(), "C2H6O") << index;
+        EXPECT_EQ(molecule.bonds.size(), 2u) << index;
+    }
+    const chem::Molecule sugar = file.Read(2);
+    ASSERT_EQ(sugar.bonds.size(), 1u);
+    EXPECT_EQ(sugar.atoms.at(sugar.bonds[0].from).label, "Gal");
+    EXPECT_EQ(sugar.bonds[0].anomer, chem::Anomer::Beta);
+    EXPECT_EQ(sugar.bonds[0].linkPosition, 4);
+}
+
+// A block cut short, or atoms without their coordinates, would draw another structure than the file's.
+TEST(Kcf, RefusesAnEntryThatDoesNotGiveItsWholeStructure) {
+    const auto file = StructureFile::FromText(
+        "ENTRY C1 Compound\nATOM 3\n 1 C1a C 0 0\n 2 C1b C 1.5 0\nBOND 1\n 1 1 2 1\n///\n"
+        "ENTRY C2 Compound\nATOM 2\n 1 C1a C\n 2 C1b C\nBOND 1\n 1 1 2 1\n///\n");
+    EXPECT_THAT([&] { file.Read(0); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("\"ATOM 3\" announces 3 rows, but 2 follow")));
+    EXPECT_THAT([&] { file.Read(1); }, testing::ThrowsMessage<Error>(testing::HasSubstr("\"1 C1a C\" is not a line")));
 }
 
 }  // namespace
