@@ -30,14 +30,6 @@ std::size_t BatchEnd(const std::vector<EntrySpan>& entries, std::size_t first) {
     return end;
 }
 
-/// Each line end counts once, whichever it is, as the readers take lines: CR LF, LF or CR alone, in any mixture.
-std::size_t CountLineEnds(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
-    return count;
-}
-
 /// Collections are often handed out packed, whatever the name of the file inside, and no reader takes a packed file.
 void RefusePackedFiles(const std::filesystem::path& path, std::string_view text) {
     if (text.starts_with("\x1F\x8B") || text.starts_with("PK\x03\x04"))

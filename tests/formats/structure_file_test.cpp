@@ -27,6 +27,59 @@ TEST(StructureFile, KeepsRecordsApartWhateverTheirTitles) {
         EXPECT_EQ(chem::FormulaText(file.Read(index)), "C2H6O");
 }
 
+// Molfiles as other programs write them. Each gives the formula that the file's atoms make, and an atom list, which
+// names the elements that an atom may be, gives none.
+TEST(StructureFile, ReadsMolfilesOfOtherProgramsAsTheyDrawTheStructure) {
+    const std::string header = "name\n  other   3D\n\n";
+    const auto atom = [](double x, double z, const char* symbol, int charge = 0) {
+        return fmt::format("{:10.4f}{:10.4f}{:10.4f} {:<3} 0{:3}  0  0  0  0  0  0  0  0  0  0\n", x, 0.0, z, symbol,
+                           charge);
+    };
+    const std::string methanol =
+        "  2  1  0  0  0  0  0  0  0  0999 V2000\n" + atom(0, 0, "C") + atom(1.4, 0.3, "O") + "  1  2  1  0  0  0  0\n";
+    const std::string chloromethane =
+        "  2  1  0  0  0  0  0  0  0  0999 V2000\n" + atom(0, 0, "C") + atom(1.5, 0, "Cl") + "  1  2  1  0  0  0  0\n";
+    const std::string listed =
+        "  2  1  1  0  0  0  0  0  0  0999 V2000\n" + atom(0, 0, "C") + atom(1.5, 0, "L") + "  1  2  1  0  0  0  0\n";
+    const struct {
+        std::string text;
+        const char* formula;
+    } cases[] = {
+        // The table ends with the file, or with the first data item, without its "M  END".
+        {header + methanol, "CH4O"},
+        {header + methanol.substr(0, methanol.size() - 1), "CH4O"},
+        {header + methanol + "> <NAME>\nmethanol\n\n$$$$\n", "CH4O"},
+        {header + methanol + "M  END\n> <NAME>\nmethanol\n\n$$$$\n", "CH4O"},
+        // Charges in the atom block alone, and explicit hydrogens: NH3+-O-, water.
+        {header + "  2  1  0  0  0  0  0  0  0  0999 V2000\n" + atom(0, 0, "N", 3) + atom(1.5, 0, "O", 5) +
+             "  1  2  1  0  0  0  0\nM  END\n",
+         "H3NO"},
+        {header + "  3  2  0  0  0  0  0  0  0  0999 V2000\n" + atom(0, 0, "O") + atom(1, 0, "H") + atom(-1, 0, "H") +
+             "  1  2  1  0  0  0  0\n  1  3  1  0  0  0  0\nM  END\n",
+         "H2O"},
+        {header + "  1  0  0  0  0  0  0  0  0  0999 V2000\n" + atom(0, 0, "C") + "M  RAD  1   1   2\nM  END\n", "CH3"},
+        {header + chloromethane + "A    2\nCOOH\nM  END\n", "C2H4O2"},
+        {header + listed + "  2 F    2  17  35\nM  END\n", "CH3?"},
+        {header + listed + "M  ALS   2  2 T Cl  Br  \nM  END\n", "CH3?"},
+    };
+    for (const auto& [text, formula] : cases) {
+        const chem::Molecule molecule = StructureFile::FromText(text).Read(0);
+        EXPECT_EQ(chem::FormulaText(molecule), formula) << text;
+    }
+    const chem::Molecule query = StructureFile::FromText(header + listed + "  2 F    2  17  35\nM  END\n").Read(0);
+    EXPECT_EQ(query.atoms.at(1).label, "[Cl,Br]");
+    EXPECT_EQ(StructureFile::FromText(header + listed + "M  ALS   2  2 T Cl  Br  \nM  END\n").Read(0).atoms.at(1).label,
+              "![Cl,Br]");
+}
+
+// The line of a record is counted as the reader takes lines, whatever the mixture of their ends.
+TEST(StructureFile, CountsTheLinesOfAFileOfMixedLineEnds) {
+    const std::string record = ToSdRecord(chem::MoleculeFromSmiles("CCO"), {"a", ""});
+    const auto file = StructureFile::FromText(ReplaceAll(record, "\r\n", "\r") + "\n" + record);
+    ASSERT_EQ(file.Count(), 2u);
+    EXPECT_EQ(file.LineOf(1), static_cast<std::size_t>(std::ranges::count(record, '\n') + 1));
+}
+
 // Programs cut a long name to the 80 characters of the header line and keep it whole in the record's items.
 TEST(StructureFile, ANameCutShortInTheHeaderIsTakenWholeFromItsItem) {
     const chem::Molecule ethanol = chem::MoleculeFromSmiles("CCO");
