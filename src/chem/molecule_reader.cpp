@@ -94,6 +94,31 @@ void CheckAtomCount(std::string_view text) {
     }
 }
 
+/// A V2000 atom block gives a doublet radical as the value 4 of its charge column, which the parser passes over. A
+/// "M  CHG" or "M  RAD" line replaces every charge and radical of the block.
+void ReadAtomBlockRadicals(std::string_view text, RDKit::RWMol& graph) {
+    constexpr std::size_t headerLines = 3;
+    constexpr std::size_t chargeColumn = 36;
+    constexpr std::size_t chargeWidth = 3;
+    constexpr int doubletRadical = 4;
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = text; const auto line = TakeLine(rest);) {
+        if (line->starts_with("M  CHG") || line->starts_with("M  RAD"))
+            return;
+        if (line->starts_with("M  END"))
+            break;
+        lines.push_back(*line);
+    }
+    if (lines.size() <= headerLines || lines[headerLines].find("V3000") != std::string_view::npos)
+        return;
+    for (unsigned atom = 0; atom < graph.getNumAtoms() && headerLines + 1 + atom < lines.size(); ++atom) {
+        const std::string_view line = lines[headerLines + 1 + atom];
+        if (line.size() >= chargeColumn + chargeWidth &&
+            ParseNumber<int>(Trim(line.substr(chargeColumn, chargeWidth))) == doubletRadical)
+            graph.getAtomWithIdx(atom)->setNumRadicalElectrons(1);
+    }
+}
+
 /// Whether the coordinates put the atoms that the bond's geometry is stated by on one side of it.
 bool IsDrawnCis(const RDKit::RWMol& graph, const RDKit::Bond& bond) {
     const RDKit::Conformer& drawing = graph.getConformer();
@@ -263,6 +288,7 @@ Molecule ReadMolText(std::string_view source) {
         const std::unique_ptr<RDKit::RWMol> graph = ReadMolBlock(text, false, false, false);
         if (!graph)
             throw Error("there is no connection table");
+        ReadAtomBlockRadicals(text, *graph);
         CheckBonds(*graph);
         Kekulize(*graph);
         if (graph->getNumAtoms() > 0 && !IsDrawing(*graph))
