@@ -3,13 +3,18 @@
 #include <GraphMol/FileParsers/FileParsers.h>
 #include <GraphMol/FileParsers/MolFileStereochem.h>
 #include <GraphMol/MolOps.h>
+#include <GraphMol/PeriodicTable.h>
+#include <GraphMol/QueryOps.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <GraphMol/SmilesParse/SmilesWrite.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "base/numbers.h"
@@ -86,6 +91,31 @@ void CheckAtomCount(std::string_view text) {
         const auto atoms = TakeNumber<std::size_t>(line).value_or(0);
         CheckStructureSize(atoms, TakeNumber<std::size_t>(line).value_or(0));
         return;
+    }
+}
+
+/// A V2000 atom block gives a doublet radical as the value 4 of its charge column, which the parser passes over. A
+/// "M  CHG" or "M  RAD" line replaces every charge and radical of the block.
+void ReadAtomBlockRadicals(std::string_view text, RDKit::RWMol& graph) {
+    constexpr std::size_t headerLines = 3;
+    constexpr std::size_t chargeColumn = 36;
+    constexpr std::size_t chargeWidth = 3;
+    constexpr int doubletRadical = 4;
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = text; const auto line = TakeLine(rest);) {
+        if (line->starts_with("M  CHG") || line->starts_with("M  RAD"))
+            return;
+        if (line->starts_with("M  END"))
+            break;
+        lines.push_back(*line);
+    }
+    if (lines.size() <= headerLines || lines[headerLines].find("V3000") != std::string_view::npos)
+        return;
+    for (unsigned atom = 0; atom < graph.getNumAtoms() && headerLines + 1 + atom < lines.size(); ++atom) {
+        const std::string_view line = lines[headerLines + 1 + atom];
+        if (line.size() >= chargeColumn + chargeWidth &&
+            ParseNumber<int>(Trim(line.substr(chargeColumn, chargeWidth))) == doubletRadical)
+            graph.getAtomWithIdx(atom)->setNumRadicalElectrons(1);
     }
 }
 
@@ -182,11 +212,32 @@ BondStereo StereoOf(const RDKit::Bond& bond) {
                                                          : None;
 }
 
+/// The elements of an atom list, one of which the atom may be, as "[Cl,Br]", or "![Cl,Br]" for any other; nothing for
+/// an atom of one element. The parser gives such an atom the first element of its list.
+std::optional<std::string> AtomListOf(const RDKit::Atom& source) {
+    if (!source.hasQuery() || source.getQuery()->getDescription() != "AtomOr")
+        return std::nullopt;
+    std::vector<std::string> symbols;
+    for (auto child = source.getQuery()->beginChildren(); child != source.getQuery()->endChildren(); ++child) {
+        const auto* element = dynamic_cast<const RDKit::ATOM_EQUALS_QUERY*>(child->get());
+        if (!element || element->getDescription() != "AtomAtomicNum")
+            return std::nullopt;
+        symbols.push_back(RDKit::PeriodicTable::getTable()->getElementSymbol(element->getVal()));
+    }
+    return fmt::format("{}[{}]", source.getQuery()->getNegation() ? "!" : "", fmt::join(symbols, ","));
+}
+
 Atom AtomOf(const RDKit::Atom& source, const RDGeom::Point3D& position) {
     if (!std::isfinite(position.x) || !std::isfinite(position.y))
         throw Error("an atom has no valid position");
     Atom atom{.element = source.getAtomicNum(), .x = position.x, .y = position.y, .charge = source.getFormalCharge()};
     atom.radicalElectrons = static_cast<int>(source.getNumRadicalElectrons());
+    // A query of several elements is none of them: drawn as the first, it gave a formula that the file does not.
+    if (auto list = AtomListOf(source)) {
+        atom.element = 0;
+        atom.label = *std::move(list);
+        return atom;
+    }
     if (atom.element != 0)
         atom.isotope = static_cast<int>(source.getIsotope());
     if (source.getPropIfPresent(property::molFileAlias, atom.label) || atom.element != 0)
@@ -210,7 +261,7 @@ Molecule MoleculeOf(const RDKit::RWMol& graph) {
     FillImplicitHydrogens(molecule);
     for (const RDKit::Atom* atom : graph.atoms()) {
         const bool stated = atom->getNoImplicit() || atom->getNumExplicitHs() > 0;
-        if (stated && atom->getAtomicNum() != 0)
+        if (stated && molecule.atoms[atom->getIdx()].element != 0)
             molecule.atoms[atom->getIdx()].hydrogens = static_cast<int>(atom->getTotalNumHs());
     }
     return molecule;
@@ -237,6 +288,7 @@ Molecule ReadMolText(std::string_view source) {
         const std::unique_ptr<RDKit::RWMol> graph = ReadMolBlock(text, false, false, false);
         if (!graph)
             throw Error("there is no connection table");
+        ReadAtomBlockRadicals(text, *graph);
         CheckBonds(*graph);
         Kekulize(*graph);
         if (graph->getNumAtoms() > 0 && !IsDrawing(*graph))

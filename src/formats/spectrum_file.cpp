@@ -30,11 +30,6 @@ std::size_t BatchEnd(const std::vector<EntrySpan>& entries, std::size_t first) {
     return end;
 }
 
-std::size_t CountLineEnds(std::string_view text) {
-    const auto feeds = std::ranges::count(text, '\n');
-    return static_cast<std::size_t>(feeds > 0 ? feeds : std::ranges::count(text, '\r'));
-}
-
 /// Collections are often handed out packed, whatever the name of the file inside, and no reader takes a packed file.
 void RefusePackedFiles(const std::filesystem::path& path, std::string_view text) {
     if (text.starts_with("\x1F\x8B") || text.starts_with("PK\x03\x04"))
@@ -146,6 +141,9 @@ Spectrum SpectrumFile::Read(std::size_t index, const ImportOptions& options) con
     Spectrum spectrum = [&] {
         try {
             return contents->reader->Parse(index);
+        } catch (const EntryLineError& error) {
+            const std::string_view entry = contents->reader->Entries()[index].In(contents->text);
+            throw FileLineError(LineOf(index) + CountLineEnds(entry.substr(0, error.offset)), error.reason);
         } catch (const XmlError& error) {
             // The parser counts from the start of the entry, the user from the start of the file.
             const std::size_t offset = contents->reader->Entries()[index].offset;
@@ -171,12 +169,18 @@ void SpectrumFile::ReadEach(const ImportOptions& options,
                             const std::function<void(std::size_t index, Spectrum&&)>& onSpectrum,
                             const std::function<void(const SkippedEntry&)>& onSkipped) const {
     const std::vector<EntrySpan>& entries = contents->reader->Entries();
-    std::vector<std::variant<std::string, Spectrum>> batch;
+    struct LineAndReason {
+        std::size_t line;
+        std::string reason;
+    };
+    std::vector<std::variant<std::string, LineAndReason, Spectrum>> batch;
     for (std::size_t first = 0; first < entries.size(); first += batch.size()) {
         batch.resize(BatchEnd(entries, first) - first);
         ParallelFor(batch.size(), [&](std::size_t i) {
             try {
                 batch[i] = Read(first + i, options);
+            } catch (const FileLineError& error) {
+                batch[i] = LineAndReason{error.line, error.reason};
             } catch (const Error& error) {
                 batch[i] = std::string(error.what());
             }
@@ -184,6 +188,8 @@ void SpectrumFile::ReadEach(const ImportOptions& options,
         for (std::size_t i = 0; i < batch.size(); ++i) {
             if (auto* spectrum = std::get_if<Spectrum>(&batch[i]))
                 onSpectrum(first + i, std::move(*spectrum));
+            else if (const auto* fault = std::get_if<LineAndReason>(&batch[i]); fault && onSkipped)
+                onSkipped({first + i, fault->line, fault->reason});
             else if (onSkipped)
                 onSkipped({first + i, LineOf(first + i), std::get<std::string>(batch[i])});
         }

@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "formats/import_options.h"
 #include "formats/spectrum_record.h"
 
@@ -16,7 +18,17 @@ struct SpectrumFormat;
 
 struct SkippedEntry {
     std::size_t index = 0;
-    std::size_t line = 0;  ///< The line on which the entry starts, from 1.
+    std::size_t line = 0;  ///< The line at fault, from 1, or else the one on which the entry starts.
+    std::string reason;
+};
+
+/// The fault of an entry at one of its lines, which `SpectrumFile::Read` names.
+class FileLineError : public Error {
+public:
+    FileLineError(std::size_t line, std::string reason)
+        : Error("line {}: {}", line, reason), line(line), reason(std::move(reason)) {}
+
+    std::size_t line;  ///< From 1.
     std::string reason;
 };
 
@@ -41,7 +53,8 @@ public:
     /// The line on which an entry starts, from 1.
     std::size_t LineOf(std::size_t index) const;
 
-    /// The entry with that index, from 0. It always has a name. Throws `Error` for a malformed entry.
+    /// The entry with that index, from 0. It always has a name. Throws `Error` for a malformed entry, `FileLineError`
+    /// where one of its lines is at fault.
     Spectrum Read(std::size_t index, const ImportOptions& options = {}) const;
 
     /// Parses every entry, using all cores and little memory. Both callbacks run on the caller's thread, in file

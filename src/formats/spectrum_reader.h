@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "formats/spectrum_record.h"
 
 namespace zarnms::formats {
@@ -19,6 +22,18 @@ struct EntrySpan {
     std::string_view In(std::string_view text) const { return text.substr(offset, size); }
 };
 
+/// A fault of one line of an entry, such as a peak that cannot be read, which the user finds by that line rather than
+/// by the entry's first. `SpectrumFile` turns the offset into the line of the file.
+class EntryLineError : public Error {
+public:
+    /// `offset` counts the bytes from the entry's start to the start of the line at fault.
+    EntryLineError(std::size_t offset, std::string reason)
+        : Error("{}", reason), offset(offset), reason(std::move(reason)) {}
+
+    std::size_t offset;
+    std::string reason;
+};
+
 /// The entries of one text in one format. Making a reader finds the entries; none is parsed until it is asked for.
 class SpectrumReader {
 public:
@@ -27,7 +42,8 @@ public:
     const std::vector<EntrySpan>& Entries() const { return entries; }
 
     /// The entry as the file has it, with its raw peaks in `accuratePeaks` and perhaps without a name.
-    /// Throws `Error` for a malformed entry. May be called from several threads at once.
+    /// Throws `Error` for a malformed entry, `EntryLineError` where one line is at fault. May be called from several
+    /// threads at once.
     virtual Spectrum Parse(std::size_t index) const = 0;
 
 protected:

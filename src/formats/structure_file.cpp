@@ -59,13 +59,11 @@ StructureTitle StructureFile::Title(std::size_t index) const {
 }
 
 std::size_t StructureFile::LineOf(std::size_t index) const {
-    const std::string_view before = std::string_view(text).substr(0, Record(index).data() - text.data());
-    const auto feeds = std::ranges::count(before, '\n');
-    return 1 + static_cast<std::size_t>(feeds > 0 ? feeds : std::ranges::count(before, '\r'));
+    return 1 + CountLineEnds(std::string_view(text).substr(0, Record(index).data() - text.data()));
 }
 
 chem::Molecule StructureFile::Read(std::size_t index) const {
-    chem::Molecule molecule = isKcf ? ReadKcf(Record(index)) : chem::ReadMolText(Record(index));
+    chem::Molecule molecule = isKcf ? ReadKcf(Record(index)) : ReadSdStructure(Record(index));
     molecule.name = Title(index).name;
     return molecule;
 }

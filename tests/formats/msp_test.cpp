@@ -68,8 +68,22 @@ TEST(Msp, ABadEntryCostsOnlyItself) {
                          "Name: odd\nFormula: C2H6Zz\nNum Peaks: 1\n41 1\n\n"
                          "Name: flat\nNum Peaks: 2\n41 0\n43 0\n"),
                 ElementsAre("A", "4: the entry has only 1 of its 3 peaks", "8: the entry has no peak list", "B",
-                            "15: \"43 many\" is not a peak", "20: the intensity -1 at m/z 41 is out of range",
+                            "18: \"43 many\" is not a peak", "20: the intensity -1 at m/z 41 is out of range",
                             "24: the entry has no peaks", "list #8", "odd", "35: every peak has intensity 0"));
+}
+
+// A fault of a peak is told at its line, which in an entry of hundreds of peaks the user would otherwise search for;
+// lines are counted as they are read, whatever mixture of line ends a file was pieced together from.
+TEST(Msp, TellsTheLineOfAPeakAtFault) {
+    EXPECT_THAT(Outcomes("mixed.msp",
+                         "Name: A\rNum Peaks: 1\r41 1\r\n\n"
+                         "Name: B\nNum Peaks: 3\n41 1\n43 1\n45 x\n\n"
+                         "Name: C\r\nNum Peaks: 3\r\n41 1; 43 1;\r\nnot a peak\r\n"),
+                ElementsAre("A", "9: \"45 x\" is not a peak", "14: \"not a peak\" is not a peak"));
+    EXPECT_THAT(Outcomes("mixed.mgf",
+                         "BEGIN IONS\rPEPMASS=100\r41 1\rEND IONS\n\nBEGIN IONS\nPEPMASS=100\n41 1\n"
+                         "43 1 2 3 4\n45 one\nEND IONS\n"),
+                ElementsAre("mixed #1", "10: \"45 one\" is not a peak"));
 }
 
 // The spectrum is the valuable part of an entry: a formula that cannot be read costs it the formula alone, whose
@@ -94,6 +108,11 @@ TEST(Msp, AFormulaThatCannotBeReadCostsOnlyTheFormula) {
         // The labels that formulas take are read, and so is a formula that follows one that is not.
         {"Formula: [13C]C5H6\n", "[13C]C5H6", "", "", 79},
         {"Formula: C6H6?\nFormula: C6H6\n", "C6H6", "Formula=C6H6?", "", 78},
+        // A formula in one letter case is stored as it is meant, as the spectrum editor stores what it checks.
+        {"Formula: c6h6\n", "C6H6", "", "", 78},
+        {"Formula: C6H5CL\n", "C6H5Cl", "", "", 112},
+        {"Formula: c4h12n+\n", "C4H12N+", "", "", 74},
+        {"Formula: CH3COOH\n", "CH3COOH", "", "", 60},
         {"Formula: -\nMW: 78\n", "", "", "", 78},
         {"Formula: ?\n", "", "", "", 0},
         {"Formula: --\n", "", "", "", 0},

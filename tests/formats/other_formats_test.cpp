@@ -127,6 +127,18 @@ TEST(Mgf, AppliesGlobalKeysAndSurvivesAnUnclosedEntry) {
     EXPECT_EQ(spectrum.experimental.Get(Experimental::RetentionTime), "1.5");
 }
 
+// Read without its precursor, an entry would come in as a spectrum of another kind, with the value in its comment.
+TEST(Mgf, APrecursorThatCannotBeReadIsToldAtItsLine) {
+    EXPECT_THAT(Outcomes("a.mgf",
+                         "BEGIN IONS\nTITLE=text\nPEPMASS=abc\n50 1\nEND IONS\n"
+                         "BEGIN IONS\nTITLE=unknown\nPEPMASS=N/A\n50 1\nEND IONS\n"
+                         "BEGIN IONS\nTITLE=zero\nPEPMASS=0\n50 1\nEND IONS\n"
+                         "BEGIN IONS\nTITLE=comma\nPEPMASS=406,28 1200\n50 1\nEND IONS\n"
+                         "BEGIN IONS\nTITLE=later\nPEPMASS=  x1 1200\n50 1\nEND IONS\n"),
+                ElementsAre("3: \"PEPMASS=abc\" gives no precursor m/z", "unknown", "zero", "comma",
+                            "23: \"PEPMASS=  x1 1200\" gives no precursor m/z"));
+}
+
 TEST(Mgf, GivesItsGlobalKeysToEachEntryOnlySoFar) {
     // An instrument of 0.1 MB, given to each of 400 entries, would come to 40 MB.
     std::string text =

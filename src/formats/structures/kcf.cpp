@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "base/error.h"
 #include "base/numbers.h"
@@ -61,24 +63,27 @@ chem::BondStereo StereoOf(std::string_view note) {
 
 class KcfParser {
 public:
+    /// The points come first, whatever the order of the blocks: the bonds and edges name them.
     chem::Molecule Parse(std::string_view record) {
-        std::string_view block;
+        std::map<std::string_view, Block> blocks;
+        Block* block = nullptr;
         while (const auto whole = TakeLine(record)) {
-            line = *whole;
-            const Row row = Words(line);
+            const Row row = Words(*whole);
             if (row.empty())
                 continue;
-            if (!IsDigit(row.front().front()))
-                block = row.front();
-            else if (block == "ATOM")
-                AddAtom(row);
-            else if (block == "BOND")
-                AddBond(row);
-            else if (block == "NODE")
-                AddNode(row);
-            else if (block == "EDGE")
-                AddEdge(row);
+            if (IsDigit(row.front().front())) {
+                if (block)
+                    block->lines.push_back(*whole);
+            } else {
+                block = &blocks[row.front()];
+                block->header = *whole;
+                block->announced = row.size() > 1 ? ParseNumber<std::size_t>(row[1]) : std::nullopt;
+            }
         }
+        Read(blocks["ATOM"], &KcfParser::AddAtom);
+        Read(blocks["NODE"], &KcfParser::AddNode);
+        Read(blocks["BOND"], &KcfParser::AddBond);
+        Read(blocks["EDGE"], &KcfParser::AddEdge);
         if (molecule.Empty())
             throw Error("the entry has no atoms");
         chem::CheckStructureSize(molecule.atoms.size(), molecule.bonds.size());
@@ -88,6 +93,24 @@ public:
     }
 
 private:
+    /// The lines of a block, such as "ATOM 9" and its rows.
+    struct Block {
+        std::string_view header;
+        std::optional<std::size_t> announced;
+        std::vector<std::string_view> lines;
+    };
+
+    /// A block of fewer rows than its header gives, as a file cut short has, would draw another structure.
+    void Read(const Block& block, void (KcfParser::*add)(const Row&)) {
+        if (block.announced && *block.announced != block.lines.size())
+            throw Error("\"{}\" announces {} rows, but {} follow", Excerpt(Trim(block.header)), *block.announced,
+                        block.lines.size());
+        for (const std::string_view each : block.lines) {
+            line = each;
+            (this->*add)(Words(each));
+        }
+    }
+
     void Require(bool condition) const {
         if (!condition)
             throw Error("\"{}\" is not a line of a structure", Excerpt(line));

@@ -72,6 +72,11 @@ std::vector<DataItem> DataItems(std::string_view record) {
     return items;
 }
 
+/// Whether a line of a record ends its connection table.
+bool IsTableEnd(std::string_view line) {
+    return line.starts_with("M  END");
+}
+
 bool HoldsPeaks(const DataItem& item) {
     const std::string key = PlainKey(item.key);
     return key == "massspectralpeaks" || key == "peaks";
@@ -80,7 +85,7 @@ bool HoldsPeaks(const DataItem& item) {
 /// The spectrum is of use without its structure, but not without a word that it has lost one.
 void ReadStructure(std::string_view record, Spectrum& spectrum) {
     try {
-        auto molecule = std::make_shared<chem::Molecule>(chem::ReadMolText(record));
+        auto molecule = std::make_shared<chem::Molecule>(ReadSdStructure(record));
         if (!molecule->Empty())
             spectrum.molecule = std::move(molecule);
     } catch (const Error& error) {
@@ -137,6 +142,28 @@ std::string_view WithoutRecordEndQuotes(std::string_view line) {
 }
 
 }  // namespace
+
+// Some writers end a connection table with the file, or with the record's first data item, and leave out its
+// "M  END": the table is whole, and the parser is given its end mark.
+chem::Molecule ReadSdStructure(std::string_view record) {
+    constexpr std::size_t headerLines = 3;
+    std::string_view rest = record;
+    std::size_t tableSize = record.size();
+    for (std::size_t lines = 0; !rest.empty(); ++lines) {
+        const std::size_t lineStart = record.size() - rest.size();
+        const std::string_view line = *TakeLine(rest);
+        if (IsTableEnd(line))
+            return chem::ReadMolText(record);
+        if (lines >= headerLines && ItemKey(Trim(line), false)) {
+            tableSize = lineStart;
+            break;
+        }
+    }
+    std::string text(record.substr(0, tableSize));
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+        text += '\n';
+    return chem::ReadMolText(text + "M  END\n");
+}
 
 std::vector<EntrySpan> FindSdRecords(std::string_view text) {
     EntryCollector records(text);

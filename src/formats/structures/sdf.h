@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chem/molecule.h"
 #include "formats/spectrum_reader.h"
 #include "formats/structure_file.h"
 
@@ -16,6 +17,9 @@ inline constexpr std::string_view sdRecordEnd = "$$$$";
 
 /// The records without their closing lines.
 std::vector<EntrySpan> FindSdRecords(std::string_view text);
+
+/// The structure of a record, or of a MOL file. Throws `Error` when its connection table cannot be read.
+chem::Molecule ReadSdStructure(std::string_view record);
 
 /// The first data item of that key, its lines joined by blanks, in code page 1252.
 std::string SdDataItem(std::string_view record, std::string_view key);

@@ -131,6 +131,14 @@ bool IsUnknownFormula(std::string_view formula) {
     return formula.empty() || Trim(formula, "-?").empty();
 }
 
+/// A formula written in one letter case, which the parser reads as a chemist would mean it ("c6h5cl", "C6H5CL"), in the
+/// form the spectrum editor stores, so that it is shown, compared and written out as a formula; another as written.
+std::string ReadAsMeant(std::string formula) {
+    const bool caseFixed = std::ranges::none_of(formula, IsUpper) || !UnknownSymbol(formula).empty();
+    const auto parsed = caseFixed ? chem::Formula::Parse(formula) : std::nullopt;
+    return parsed ? parsed->HillTextWithCharge() : formula;
+}
+
 /// Why a formula cannot be read, in UTF-8; empty when it can. A library would keep a formula that gives no mass, that
 /// formula searches never match and that the spectrum editor refuses.
 std::string FormulaProblem(const std::string& formula) {
@@ -180,13 +188,14 @@ EntryBuilder::Field::Field(std::string_view key, std::string_view value)
         asOtherKey = OtherKey(key, text);
 }
 
-void EntryBuilder::Add(const Field& field) {
+bool EntryBuilder::Add(const Field& field) {
     if (field.text.empty() || std::visit([&](auto known) { return Take(known, field.text); }, field.meaning))
-        return;
+        return true;
     if (field.asOtherKey.empty())
         AppendWords(otherKeys, OtherKey(field.key, field.text));
     else
         AppendWords(otherKeys, field.asOtherKey);
+    return false;
 }
 
 bool EntryBuilder::Take(Key key, const std::string& value) {
@@ -256,7 +265,7 @@ bool EntryBuilder::TakeFormula(const std::string& value) {
             spectrum.unreadFormula = std::move(problem);
         return false;
     }
-    spectrum.formula = std::move(formula);
+    spectrum.formula = ReadAsMeant(std::move(formula));
     return true;
 }
 

@@ -30,9 +30,9 @@ public:
     };
 
     /// The value is in the file's encoding. That of an unknown key, or one that does not suit its key, is kept in
-    /// the comment as key=value.
-    void Add(std::string_view key, std::string_view value) { Add(Field(key, value)); }
-    void Add(const Field& field);
+    /// the comment as key=value; each returns false for such a value.
+    bool Add(std::string_view key, std::string_view value) { return Add(Field(key, value)); }
+    bool Add(const Field& field);
 
     /// The number of peaks that the entry says it has; 0 when it does not say.
     std::size_t AnnouncedPeaks() const { return announcedPeaks; }

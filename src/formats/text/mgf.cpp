@@ -38,6 +38,15 @@ std::string_view ChargeOf(std::string_view pepmass) {
     return !charge.empty() && std::ranges::all_of(charge, IsDigit) ? words[2] : std::string_view();
 }
 
+/// A peak line of an entry, whose fault is told at that line.
+void ParsePeakOf(std::string_view entry, std::string_view line, std::vector<AccuratePeak>& peaks) {
+    try {
+        ParseLonePeak(line, peaks);
+    } catch (const Error& error) {
+        throw EntryLineError(static_cast<std::size_t>(line.data() - entry.data()), error.what());
+    }
+}
+
 class MgfReader : public SpectrumReader {
 public:
     explicit MgfReader(std::string_view text) : text(text) {
@@ -57,7 +66,8 @@ public:
     }
 
     Spectrum Parse(std::size_t index) const override {
-        std::string_view entry = entries[index].In(text);
+        const std::string_view original = entries[index].In(text);
+        std::string_view entry = original;
         if (!EndsWithIgnoringCase(entry, mgfEndLine))
             throw Error("the entry has no \"{}\" line", mgfEndLine);
         entry = entry.substr(mgfBeginLine.size(), entry.size() - mgfBeginLine.size() - mgfEndLine.size());
@@ -75,11 +85,15 @@ public:
             if (loneMz && *loneMz > 0)
                 peaks.push_back({*loneMz, unmeasuredIntensity});
             else if (!pair)
-                ParseLonePeak(line, peaks);
+                ParsePeakOf(original, line, peaks);
             else if (EqualsIgnoringCase(pair->key, "TITLE"))
                 title = pair->value;
             else if (EqualsIgnoringCase(pair->key, "PEPMASS")) {
-                builder.Add(pair->key, PrecursorOf(pair->value));
+                // The precursor makes the entry a spectrum of its ion: read without it, the entry would come in as
+                // another kind of spectrum without a word.
+                if (!builder.Add(pair->key, PrecursorOf(pair->value)))
+                    throw EntryLineError(static_cast<std::size_t>(line.data() - original.data()),
+                                         fmt::format("\"{}\" gives no precursor m/z", Excerpt(line)));
                 precursorCharge = ChargeOf(pair->value);
             } else {
                 builder.Add(pair->key, pair->value);

@@ -104,6 +104,7 @@ std::vector<EntrySpan> FindMspEntries(std::string_view text) {
 }
 
 Spectrum ParseMspEntry(std::string_view entry) {
+    const std::string_view whole = entry;
     const std::size_t mostPeaks = entry.size();
     EntryBuilder builder;
     std::vector<std::string_view> peakLines;
@@ -130,10 +131,16 @@ Spectrum ParseMspEntry(std::string_view entry) {
     std::vector<AccuratePeak> peaks;
     peaks.reserve(std::min(builder.AnnouncedPeaks(), mostPeaks));
     const auto parse = peakLines.size() == builder.AnnouncedPeaks() ? ParseLonePeak : ParsePeakLine;
-    for (const std::string_view line : peakLines)
-        parse(line, peaks);
+    const auto offsetOf = [&](std::string_view line) { return static_cast<std::size_t>(line.data() - whole.data()); };
+    for (const std::string_view line : peakLines) {
+        try {
+            parse(line, peaks);
+        } catch (const Error& error) {
+            throw EntryLineError(offsetOf(line), error.what());
+        }
+    }
     if (!stray.empty() && (!announced || peaks.size() < builder.AnnouncedPeaks()))
-        throw Error("\"{}\" is not a peak", Excerpt(stray));
+        throw EntryLineError(offsetOf(stray), fmt::format("\"{}\" is not a peak", Excerpt(stray)));
     return builder.Finish(std::move(peaks));
 }
 

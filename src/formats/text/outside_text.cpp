@@ -70,6 +70,13 @@ std::string OnOneLine(std::string_view text) {
     return line;
 }
 
+std::size_t CountLineEnds(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        count += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+    return count;
+}
+
 std::string WithDecimalPoint(std::string_view number) {
     const bool decimalComma = number.find('.') == std::string_view::npos && std::ranges::count(number, ',') == 1;
     return decimalComma ? ReplaceAll(number, ",", ".") : std::string(number);

@@ -26,6 +26,9 @@ std::string ToStoredText(std::string_view text);
 /// The text with a blank for each of its line ends (CR LF, LF or CR), as comments typed on several lines are stored.
 std::string OnOneLine(std::string_view text);
 
+/// The line ends of a text, each once whichever it is, as lines are taken: CR LF, LF or CR alone, in any mixture.
+std::size_t CountLineEnds(std::string_view text);
+
 /// A number written with a decimal comma gets a point; a text that has a point is left as it is.
 std::string WithDecimalPoint(std::string_view number);
 
