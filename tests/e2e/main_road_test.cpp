@@ -337,5 +337,20 @@ TEST_F(MainRoad, ASpectrumHandedOverLeavesTheHitsBesideTheSpectrumTheyWereFoundF
     EXPECT_EQ(ShownName(Pane::Query), SpecListNames().at(1));
 }
 
+// What the user opens comes forward in the Spec List's tab above the comparison, in place of the last search's
+// spectrum, and the hit beside it shows no scores of a pair that was not searched.
+TEST_F(MainRoad, AFileThatTheUserOpensShowsItsFirstSpectrumAboveTheHits) {
+    OpenFile(unknownToluene);
+    Trigger(cmd::librarySearch);
+    ASSERT_EQ(ShownName(Pane::Reference), "Toluene");
+    ASSERT_FALSE(LibrarySearch().Frame().UnknownPane().ShowsSpecList());
+
+    OpenFile("Name: Alcohol\nNum Peaks: 2\n31 999; 59 150\n\nName: Ether\nNum Peaks: 2\n45 999; 59 300\n");
+    EXPECT_TRUE(LibrarySearch().Frame().UnknownPane().ShowsSpecList());
+    EXPECT_EQ(ShownName(Pane::Query), "Alcohol");
+    EXPECT_EQ(ShownName(Pane::Reference), "Toluene");
+    EXPECT_EQ(LibrarySearch().Frame().SpecListPane().GetSelectedCount(), 2);
+}
+
 }  // namespace
 }  // namespace zarnms::test

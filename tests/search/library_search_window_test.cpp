@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "common/view/column_state.h"
 #include "display/results/result_tabs.h"
 #include "display/results/result_view.h"
 #include "display/views/plot_text_splitter.h"
@@ -32,6 +33,7 @@
 #include "search/library/histogram_view.h"
 #include "search/library/library_search_document.h"
 #include "search/library/unknown_tabs.h"
+#include "search/model/hit_cells.h"
 #include "search/model/hit_reports.h"
 #include "shell/commands/layout_command_ids.h"
 #include "shell/commands/librarian_command_ids.h"
@@ -713,6 +715,30 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSh
     Search(Import("Name: Unknown of no known peak\nNum Peaks: 1\n251 999\n"));
     EXPECT_EQ(document.Hits().RowCount(), 0);
     EXPECT_EQ(hits.Names().EmptyHint(), "No hits found.") << "an EI search is not bound to a precursor";
+}
+
+// A hit that its precursor alone names scores 1 point, and its probability, which assumes that the libraries hold the
+// compound, stands beside that point wherever it is shown; its dot product, the second score, stays 0.
+TEST_F(LibrarySearchWindow, AHitNamedByItsPrecursorAloneShowsItsPointBesideItsProbability) {
+    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
+    CSearchOptions& options = engine.Settings().search;
+    options.type = SearchType::Tandem;
+    options.precursorInSpectrum = true;
+    Search(Import(test::unknownTandemWithoutKnownFragment));
+    ASSERT_GT(document.Hits().RowCount(), 0);
+    const HitScoreRecord& scores = document.Hits().Groups().Shown(0).Scores();
+    ASSERT_EQ(scores.match, 1);
+    ASSERT_GE(scores.probability, 0);
+    EXPECT_EQ(scores.reverseMatch, 0);
+    const QString probability = FormatProbability(scores.probability);
+
+    const std::vector<int> wanted = CodesOf({HitColumn::Match, HitColumn::DotProduct, HitColumn::Probability});
+    EXPECT_EQ(document.Hits().GetScoreSummary(0, wanted), "  1   0R " + probability + "P");
+    EXPECT_THAT(FormatReportHit(document.Hits(), 0).toStdString(),
+                testing::HasSubstr(("; Score: 1; DP: 0; Prob " + probability + "%;").toStdString()));
+    const std::optional<QString> log = FormatLogText(document.Hits(), {});
+    ASSERT_TRUE(log);
+    EXPECT_THAT(log->toStdString(), testing::HasSubstr("; MF:   1; RMF:   0; Prob: "));
 }
 
 // A search compares the spectra of its own kind alone, so libraries of the other kind leave it nothing to compare.

@@ -31,6 +31,7 @@
 #include "shell/wait_cursor.h"
 #include "shell/window_routes.h"
 #include "shell/windows/document.h"
+#include "shell/workbench.h"
 
 namespace zarnms {
 namespace {
@@ -455,8 +456,14 @@ void OnFileImport(SharedState& workbench) {
         const ImportRequest request{.structureFile = formats::IsStructureFile(ToPath(*path)),
                                     .withoutDialog = is(".mol"),
                                     .mode = is(".mol") ? SpecListMode::Ask : options.addToSpecList};
-        if (ImportSpectraFile(workbench, *path, request))
-            return;
+        const auto added = ImportSpectraFile(workbench, *path, request);
+        if (!added)
+            continue;
+        // What the user opened comes forward in the Lib. Search window's Spec List tab, unless it was searched at once.
+        CZarnmsDocument* search = workbench.Windows().FindDocument(WindowId::LibrarySearch);
+        if (*added > 0 && search && !workbench.Engine().Settings().search.automaticSearch)
+            search->ShowSpecListSelection();
+        return;
     }
 }
 

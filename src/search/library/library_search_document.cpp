@@ -191,8 +191,12 @@ void CSeekerUU_Doc::OnSelectItem(QWidget& view, int row) {
 }
 
 void CSeekerUU_Doc::ShowSpecListRow(int row) {
-    // Selecting the row has shown its spectrum, and told of a damaged record, already.
     frame->SpecListPane().SelectRow(row);
+    ShowSpecListSelection();
+}
+
+void CSeekerUU_Doc::ShowSpecListSelection() {
+    // Selecting the row has read its spectrum, and told of a damaged record, already.
     specListSpectrum = frame->SpecListPane().CurrentSpectrum();
     frame->UnknownPane().SpecListSplitter().Refresh();
     frame->UnknownPane().ShowSpecList();

@@ -45,6 +45,7 @@ public:
 
     void OnSelectItem(QWidget& view, int row) override;
     void ShowSpecListRow(int row) override;
+    void ShowSpecListSelection() override;
     void OnHitListActivate() override;
     void ResetZoom(bool byUser) override;
     void SetZoom(const PlotRange& upper, const PlotRange& lower) override;

@@ -99,6 +99,9 @@ public:
 
     /// Puts a row of the Spec List in front in the window's own Spec List pane, before another window searches it.
     virtual void ShowSpecListRow(int /*row*/) {}
+    /// Puts the Spec List's selected spectrum in front in the window's own Spec List pane, as after the user opened a
+    /// file, keeping the rows that are selected.
+    virtual void ShowSpecListSelection() {}
 
     /// Takes a pasted or dropped spectrum as the document's own, and tells whether it did.
     virtual bool PasteSpectrum(const SpectrumLocator&) { return false; }
