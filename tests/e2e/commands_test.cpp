@@ -1,9 +1,14 @@
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include <optional>
 #include <set>
 
 #include "common/engine_client/spectrum_texts.h"
 #include "e2e/running_app.h"
 #include "shell/commands/command.h"
 #include "shell/feedback/message_boxes.h"
+#include "support/full_disk.h"
 
 namespace zarnms::test {
 namespace {
@@ -37,6 +42,47 @@ TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
     EXPECT_EQ(app->Engine().Libraries().GetSourceName(stored), "checked");
     EXPECT_EQ((*LibrarySearch().GetSpectrum(Pane::Query))->compoundId, 42);
     EXPECT_TRUE(ReadSpectrumComment(stored).value(0).endsWith("same peaks"));
+    EXPECT_EQ(messages.texts, QStringList());
+}
+
+// A link that the library could not take, on a full disk, offers again what was chosen and typed, to be stored once
+// the cause is mended; cancelled then, it leaves the library and the search as they were.
+TEST_F(Commands, AFailedLinkToACompoundOffersItsEvaluationAgain) {
+    folder.Build("checked", engine::LibraryKind::Evaluation, knownCompound);
+    Restart();
+    app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
+    OpenFile(unknownToluene);
+    Trigger(cmd::librarySearch);
+    const SpectrumLocator unknown = (*LibrarySearch().GetSpectrum(Pane::Query))->locator;
+    std::optional<test::FullDisk> full;
+    const auto offersAgain = [&](const char* button) {
+        user.Expect([&full, this, button](QDialog& dialog) {
+            ASSERT_EQ(messages.texts.size(), 1);
+            EXPECT_TRUE(messages.texts.takeFirst().startsWith("Failed"));
+            EXPECT_EQ(dynamic_cast<QLineEdit&>(ControlLabelled(dialog, "Reason")).text(), "same peaks");
+            EXPECT_TRUE(ButtonNamed(dialog, "Accept").isChecked());
+            full.reset();
+            Click(dialog, button);
+        });
+    };
+
+    full.emplace(100);
+    AcceptTheHit(user);
+    offersAgain("Cancel");
+    Trigger(cmd::linkCompoundId);
+    EXPECT_TRUE((*LibrarySearch().GetSpectrum(Pane::Query))->locator.IsSameSpectrum(unknown));
+    EXPECT_EQ((*LibrarySearch().GetSpectrum(Pane::Query))->compoundId, 0);
+
+    full.emplace(100);
+    AcceptTheHit(user);
+    offersAgain("OK");
+    Trigger(cmd::linkCompoundId);
+    const SpectrumLocator stored = app->SpecList()->GetAt(0).locator;
+    EXPECT_EQ(app->Engine().Libraries().GetSourceName(stored), "checked");
+    EXPECT_EQ((*LibrarySearch().GetSpectrum(Pane::Query))->compoundId, 42);
+    const QStringList evaluations = ReadSpectrumComment(stored);
+    ASSERT_EQ(evaluations.size(), 1);
+    EXPECT_TRUE(evaluations[0].endsWith("Ada\tsame peaks")) << evaluations[0].toStdString();
     EXPECT_EQ(messages.texts, QStringList());
 }
 

@@ -275,16 +275,16 @@ bool ReplaceLibrarySpectrum(const CSearchEngine& engine, const SpectrumLocator& 
     return false;
 }
 
-std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
-                                                   const SpectrumLocator& target) {
+SearchSpectrumStore StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text, const SpectrumLocator& target) {
     OwnedSpectrumBuffer buffer = MakeBufferForKeeping(spectrum);
     SetSecondTexts(buffer, {text});
     Request request;
     HitBuffer hits(request, 1);
     hits.Assign({&target, 1});
     request.spectrum = buffer.Get();
+    bool stored = false;
     switch (request.Run(EngineOp::StoreSearchSpectrum)) {
-        case engineResult::ok: break;
+        case engineResult::ok: stored = true; break;
         case engineResult::storeTargetUnreadable:
         case engineResult::storeTargetReadOnly:
         case engineResult::storeDeleteFailed: ShowMessage("Failed"); break;
@@ -292,10 +292,10 @@ std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, co
         case engineResult::storeRolledBack: ShowMessage(WithReason("Failed", request.Reason())); break;
         case engineResult::storeLostWithBackup:
             ShowMessage("Failed. SearchSpectrum lost. Created backup file _SavedSpectrum_ID_<ID>.msp");
-            return std::nullopt;
-        default: ShowMessage("Failed. SearchSpectrum lost"); return std::nullopt;
+            return {};
+        default: ShowMessage("Failed. SearchSpectrum lost"); return {};
     }
-    return SpectrumLocator::FromEngine(buffer->locator);
+    return {.place = SpectrumLocator::FromEngine(buffer->locator), .stored = stored};
 }
 
 }  // namespace zarnms

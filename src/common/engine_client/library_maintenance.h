@@ -78,8 +78,16 @@ void ReportLibraryAddition(const CLibraryList& libraries, const QString& library
                                           const QString& text, const CSpectrum* other = nullptr,
                                           const QStringList& otherLines = {}, QString* why = nullptr);
 
-/// Stores a search spectrum in the place of `target`, and returns where it is now. That may be its old place.
-[[nodiscard]] std::optional<SpectrumLocator> StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
-                                                                 const SpectrumLocator& target);
+/// Where a search spectrum is after `StoreSearchSpectrum`.
+struct SearchSpectrumStore {
+    /// Where the spectrum is now, which may be its old place; none when the store lost it.
+    std::optional<SpectrumLocator> place;
+    /// Whether the store took it. A failure with a place left the spectrum where it was, and may be tried again.
+    bool stored = false;
+};
+
+/// Stores a search spectrum in the place of `target`, telling the user of a failure.
+[[nodiscard]] SearchSpectrumStore StoreSearchSpectrum(const CSpectrum& spectrum, const QString& text,
+                                                      const SpectrumLocator& target);
 
 }  // namespace zarnms

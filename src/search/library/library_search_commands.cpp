@@ -188,15 +188,22 @@ const CSpectrum* CSeekerUU_Doc::SpectrumOfActiveView() const {
 }
 
 void CSeekerUU_Doc::OnLinkCompoundId() {
-    const auto evaluation = GetEvaluationComment(workbench, searchSpectrum);
-    if (!evaluation)
-        return;
     const SpectrumLocator before = searchSpectrum->locator;
-    const auto record = ReadSpectrum(Engine(), before, {.molecule = false, .forStoring = true, .tellDamage = true});
-    // A spectrum that could not be read, or that the user chose not to store without its lost parts, stays as it was.
-    if (!record)
+    std::optional<SearchSpectrumStore> outcome;
+    // What was chosen and typed is offered again after a failure that left the spectrum where it was, to be stored
+    // once its cause is mended. A spectrum that could not be read, or that the user chose not to store without its
+    // lost parts, ends the asking and stays as it was.
+    const auto store = [&](const QString& evaluation) {
+        const auto record = ReadSpectrum(Engine(), before, {.molecule = false, .forStoring = true, .tellDamage = true});
+        if (!record)
+            return true;
+        outcome = StoreSearchSpectrum(*record, evaluation, hitSpectrum->locator);
+        return outcome->stored || !outcome->place;
+    };
+    // Cancelled, after a failure too, the library and the search stay as they were.
+    if (!RecordEvaluation(workbench, searchSpectrum, store) || !outcome)
         return;
-    const auto place = StoreSearchSpectrum(*record, *evaluation, hitSpectrum->locator);
+    const std::optional<SpectrumLocator>& place = outcome->place;
     if (!place || !place->IsSameSpectrum(before))
         workbench.Windows().RemoveReferences(before);
     const auto stored = place ? ReadSpectrum(Engine(), *place) : std::nullopt;

@@ -252,14 +252,18 @@ TEST_F(LibraryMaintenanceTest, AnEvaluationLibraryKeepsALogWithEachSpectrum) {
                 UnorderedElementsAre(Mentions("first line"), Mentions("second line")));
 
     const auto stored = StoreSearchSpectrum(Import(unknownToluene), "$:32Identified\tas toluene", added->locator);
-    EXPECT_EQ(engine.Libraries().GetSourceName(stored.value()), "checked");
-    EXPECT_THAT(ReadSpectrumComment(*stored), ElementsAre(Mentions("as toluene")));
+    EXPECT_TRUE(stored.stored);
+    EXPECT_EQ(engine.Libraries().GetSourceName(stored.place.value()), "checked");
+    EXPECT_THAT(ReadSpectrumComment(*stored.place), ElementsAre(Mentions("as toluene")));
 
     // A hit that cannot be read, being gone or damaged, leaves the search spectrum where it was.
     const SpectrumLocator damaged = FindSpectrumById(engine.Libraries(), "userlib", 2).value();
     folder.DamageRecord("userlib", 2);
-    for (const SpectrumLocator& target : {SpectrumLocator{999, 0, 0}, damaged})
-        EXPECT_EQ(StoreSearchSpectrum(added, "", target), added->locator);
+    for (const SpectrumLocator& target : {SpectrumLocator{999, 0, 0}, damaged}) {
+        const auto kept = StoreSearchSpectrum(added, "", target);
+        EXPECT_FALSE(kept.stored);
+        EXPECT_EQ(kept.place, added->locator);
+    }
     EXPECT_THAT(TakeMessages(), ElementsAre("Failed", "Failed"));
 }
 
@@ -275,7 +279,9 @@ TEST_F(LibraryMaintenanceTest, AVerdictThatCannotBeStoredSaysWhy) {
     {
         const FullDisk full(16);
         EXPECT_FALSE(ReplaceLibrarySpectrum(engine, added->locator, "$:32Accepted\tsecond line", nullptr, {}, &why));
-        EXPECT_EQ(StoreSearchSpectrum(added, "$:32Identified\tas toluene", hit), added->locator);
+        const auto kept = StoreSearchSpectrum(added, "$:32Identified\tas toluene", hit);
+        EXPECT_FALSE(kept.stored);
+        EXPECT_EQ(kept.place, added->locator);
     }
     EXPECT_THAT(why, Mentions("File too large"));
     EXPECT_THAT(TakeMessages(), ElementsAre(testing::AllOf(Mentions("Failed\n"), Mentions("File too large"))));
