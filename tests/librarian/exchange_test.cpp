@@ -109,6 +109,33 @@ TEST_F(Exchange, ANameTooLongForTheListIsWholeInItsToolTip) {
     EXPECT_EQ(Names(), "");
 }
 
+// An entry that cannot be read says why in the tool tip of its whole row and in the preview, where the list cuts it.
+TEST_F(Exchange, AnUnreadableEntryIsListedWithItsWholeReason) {
+    const QString reason = R"((unreadable, line 8: "PEPMASS=abc" gives no precursor m/z))";
+    dialogs.ExpectFile(File("bad.mgf",
+                            "BEGIN IONS\nTITLE=good\nPEPMASS=301.1\n100 999\nEND IONS\n"
+                            "BEGIN IONS\nTITLE=bad\nPEPMASS=abc\n100 999\nEND IONS\n"));
+    dialogs.Expect([&reason](QDialog& dialog) {
+        const auto& list = *dialog.findChild<QTreeView*>();
+        for (const int column : {0, 1}) {
+            QTextDocument tip;
+            tip.setHtml(list.model()->index(1, column).data(Qt::ToolTipRole).toString());
+            EXPECT_EQ(tip.toPlainText(), reason) << column;
+        }
+        list.selectionModel()->select(list.model()->index(1, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QStringList previews;
+        for (const QWidget* child : dialog.findChildren<QWidget*>()) {
+            if (dynamic_cast<const StructureBox*>(child))
+                previews << child->accessibleDescription();
+        }
+        EXPECT_EQ(previews, QStringList{reason});
+        Click(dialog, "Cancel");
+    });
+    OnFileImport(bench);
+    EXPECT_EQ(Names(), "");
+}
+
 TEST_F(Exchange, TheModeDecidesWhatBecomesOfTheOldRows) {
     constexpr std::string_view one = "Name: D\nNum Peaks: 1\n18 999\n";
     EXPECT_EQ(ImportText(threeSpectra, SpecListMode::Ask), 3);

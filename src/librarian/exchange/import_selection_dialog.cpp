@@ -38,10 +38,10 @@ public:
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : std::ssize(items); }
     int columnCount(const QModelIndex&) const override { return ColumnCount; }
 
-    /// A name too long for the list can be read whole in its tool tip.
+    /// A name too long for the list, or the reason why an entry cannot be read, is whole in the tool tip of its row.
     QVariant data(const QModelIndex& index, int role) const override {
         const bool isName = index.column() == Name;
-        if (role == Qt::ToolTipRole && isName)
+        if (role == Qt::ToolTipRole)
             return Qt::convertFromPlainText(DecodeGreekLetters(items[index.row()].name));
         if (role != Qt::DisplayRole)
             return {};
@@ -65,6 +65,10 @@ public:
         spectrum = std::move(shown);
         whyEmpty = emptyText.isEmpty() ? "Nothing to show." : std::move(emptyText);
         SetMolecule(spectrum && !(*spectrum)->HasPeaks() ? (*spectrum)->molecule : CMolecule());
+        // What the placeholder says, for a screen reader.
+        setAccessibleDescription(!spectrum                ? "Click an entry to see it."
+                                 : (*spectrum)->IsEmpty() ? whyEmpty
+                                                          : QString());
     }
 
 private:
@@ -90,6 +94,9 @@ private:
     std::optional<CSpectrum> spectrum;
     QString whyEmpty;
 };
+
+/// How the list of a spectrum file names an entry that cannot be read, before the line and the reason.
+const QString unreadableEntry = "(unreadable, ";
 
 const QString noPeakAboveThreshold = "No peak reaches the intensity threshold of the import options.";
 
@@ -197,6 +204,10 @@ bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vec
     };
     const auto whyEmpty = [&](const ImportItem& item) {
         const FileReadOptions options = workbench.Options().spectrumImport.ReadOptions();
+        // An entry that the file cannot give is listed with the reason, which the preview shows whole.
+        if (!ReadFileSpectrum(path, item.id.recordNumber, options))
+            return item.name.startsWith(unreadableEntry) ? item.name
+                                                         : QString("The entry cannot be read from the file.");
         return ThresholdTakesEveryPeak(path, item.id.recordNumber, options) ? noPeakAboveThreshold : QString();
     };
     CDlgImportSelectItems dialog(
