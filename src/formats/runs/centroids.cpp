@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
+
+#include "base/statistics.h"
 
 namespace zarnms::formats {
 namespace {
@@ -95,13 +98,8 @@ Baseline BaselineOf(const std::vector<Point>& profile) {
         if (i > 0)
             steps.push_back(std::abs(profile[i].intensity - profile[i - 1].intensity));
     }
-    const auto median = [](std::vector<double>& values) {
-        const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-        std::ranges::nth_element(values, middle);
-        return *middle;
-    };
-    const double level = median(levels);
-    const double deviation = deviationPerMedianStep * median(steps);
+    const double level = Median(std::move(levels));
+    const double deviation = deviationPerMedianStep * Median(std::move(steps));
     const auto nearLevel = std::ranges::count_if(profile, [&](const Point& point) {
         return std::abs(point.intensity - level) <= baselineReachInDeviations * deviation;
     });
