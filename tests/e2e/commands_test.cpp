@@ -13,10 +13,19 @@
 namespace zarnms::test {
 namespace {
 
-using Commands = RunningApp;
-
 /// The evaluation library's spectrum of a compound that the unknowns are linked to.
 constexpr std::string_view knownCompound = "Name: Known\nCompound_ID: 42\nNum Peaks: 3\n65 120; 91 999; 92 700\n";
+
+struct Commands : RunningApp {
+    /// Searches the unknown toluene in an evaluation library that holds the known compound alone.
+    void SearchTheUnknownInAnEvaluationLibrary() {
+        folder.Build("checked", engine::LibraryKind::Evaluation, knownCompound);
+        Restart();
+        app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
+        OpenFile(unknownToluene);
+        Trigger(cmd::librarySearch);
+    }
+};
 
 /// Answers the dialog that linking to a compound asks.
 void AcceptTheHit(DialogDriver& user) {
@@ -29,11 +38,7 @@ void AcceptTheHit(DialogDriver& user) {
 }
 
 TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
-    folder.Build("checked", engine::LibraryKind::Evaluation, knownCompound);
-    Restart();
-    app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
-    OpenFile(unknownToluene);
-    Trigger(cmd::librarySearch);
+    SearchTheUnknownInAnEvaluationLibrary();
     AcceptTheHit(user);
     Trigger(cmd::linkCompoundId);
 
@@ -48,11 +53,7 @@ TEST_F(Commands, TheSpecListFollowsASpectrumThatIsLinkedToACompound) {
 // A link that the library could not take, on a full disk, offers again what was chosen and typed, to be stored once
 // the cause is mended; cancelled then, it leaves the library and the search as they were.
 TEST_F(Commands, AFailedLinkToACompoundOffersItsEvaluationAgain) {
-    folder.Build("checked", engine::LibraryKind::Evaluation, knownCompound);
-    Restart();
-    app->Engine().Libraries().SetSearchOrder({"checked"}, SearchKind::Spectrum);
-    OpenFile(unknownToluene);
-    Trigger(cmd::librarySearch);
+    SearchTheUnknownInAnEvaluationLibrary();
     const SpectrumLocator unknown = (*LibrarySearch().GetSpectrum(Pane::Query))->locator;
     std::optional<test::FullDisk> full;
     const auto offersAgain = [&](const char* button) {

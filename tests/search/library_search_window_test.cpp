@@ -65,6 +65,14 @@ struct LibrarySearchWindow : testing::Test, test::StartedEngine {
     }
 
     void SearchToluene() { Search(Import(test::unknownToluene)); }
+    /// The next searches are MS/MS searches, of the unknown's own precursor, in that library alone.
+    CSearchOptions& SearchMsMsIn(const char* library) {
+        engine.Libraries().SetSearchOrder({library}, SearchKind::Spectrum);
+        CSearchOptions& options = engine.Settings().search;
+        options.type = SearchType::Tandem;
+        options.precursorInSpectrum = true;
+        return options;
+    }
     QString NameOf(Pane pane) const { return document.GetSpectrum(pane)->DisplayName(); }
 
     test::TestWorkbench bench{engine};
@@ -680,10 +688,7 @@ TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {
 }
 
 TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSharesAFragment) {
-    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    CSearchOptions& options = engine.Settings().search;
-    options.type = SearchType::Tandem;
-    options.precursorInSpectrum = true;
+    CSearchOptions& options = SearchMsMsIn("zarn_msms");
     // The unknown's one fragment is lighter than those of the spectra of its precursor, which are listed for the
     // precursor alone; so only a search of every spectrum, whatever its precursor, compares some and lists none.
     options.presearch = PresearchMode::Off;
@@ -720,10 +725,7 @@ TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysThatNoSpectrumOfThePrecursorSh
 // A hit that its precursor alone names scores 1 point, and its probability, which assumes that the libraries hold the
 // compound, stands beside that point wherever it is shown; its dot product, the second score, stays 0.
 TEST_F(LibrarySearchWindow, AHitNamedByItsPrecursorAloneShowsItsPointBesideItsProbability) {
-    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    CSearchOptions& options = engine.Settings().search;
-    options.type = SearchType::Tandem;
-    options.precursorInSpectrum = true;
+    SearchMsMsIn("zarn_msms");
     Search(Import(test::unknownTandemWithoutKnownFragment));
     ASSERT_GT(document.Hits().RowCount(), 0);
     const HitScoreRecord& scores = document.Hits().Groups().Shown(0).Scores();
@@ -743,10 +745,7 @@ TEST_F(LibrarySearchWindow, AHitNamedByItsPrecursorAloneShowsItsPointBesideItsPr
 
 // A search compares the spectra of its own kind alone, so libraries of the other kind leave it nothing to compare.
 TEST_F(LibrarySearchWindow, AnEmptyHitListSaysWhenNoLibrarySearchedHoldsTheKindOfSpectraCompared) {
-    CSearchOptions& options = engine.Settings().search;
-    options.type = SearchType::Tandem;
-    options.precursorInSpectrum = true;
-    engine.Libraries().SetSearchOrder({"mainlib"}, SearchKind::Spectrum);
+    CSearchOptions& options = SearchMsMsIn("mainlib");
     Search(Import(test::unknownTandemCaffeine));
     EXPECT_EQ(document.Hits().RowCount(), 0);
     const QString tandemInEiLibrary = hits.Names().EmptyHint();
@@ -773,10 +772,7 @@ TEST_F(LibrarySearchWindow, AnEmptyHitListSaysWhenNoLibrarySearchedHoldsTheKindO
 
 // An EI unknown searched while the type is still MS/MS finds nothing, and the list says why.
 TEST_F(LibrarySearchWindow, AnEmptyMsMsHitListSaysWhenTheUnknownHasNoPrecursor) {
-    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    CSearchOptions& options = engine.Settings().search;
-    options.type = SearchType::Tandem;
-    options.precursorInSpectrum = true;
+    CSearchOptions& options = SearchMsMsIn("zarn_msms");
     const CSpectrum electronImpact = Import("Name: Unknown of no precursor\nNum Peaks: 3\n82 300\n109 400\n194 999\n");
     Search(electronImpact);
     EXPECT_EQ(document.Hits().RowCount(), 0);
@@ -812,10 +808,7 @@ TEST_F(LibrarySearchWindow, AnEmptyHitListSaysWhenTheUnknownHasNoInChIKeyToPrese
 }
 
 TEST_F(LibrarySearchWindow, TheComparisonScoresAHitAsItsSearchDidWhateverTheNextSearchIsSetTo) {
-    engine.Libraries().SetSearchOrder({"zarn_msms"}, SearchKind::Spectrum);
-    CSearchOptions& options = engine.Settings().search;
-    options.type = SearchType::Tandem;
-    options.precursorInSpectrum = true;
+    CSearchOptions& options = SearchMsMsIn("zarn_msms");
     Search(Import(test::unknownTandemCaffeine));
     const auto caption = [this] {
         return dynamic_cast<CCompareResultView&>(*frame.ComparePane().currentWidget()).CaptionText();

@@ -67,6 +67,12 @@ Scan FragmentsAt(double time, double precursorMz) {
 }
 
 /// A survey scan of each polarity every hundredth of a minute, and spectra of these precursors after those scans.
+/// Numbers the scans from 1 in their order, as a file does.
+void NumberInOrder(std::vector<Scan>& scans) {
+    for (int number = 0; Scan & scan : scans)
+        scan.number = ++number;
+}
+
 std::vector<Scan> SimulatedScans(const std::multimap<int, double>& precursors) {
     std::vector<Scan> scans;
     for (int step = 0; step < 300; ++step) {
@@ -81,8 +87,7 @@ std::vector<Scan> SimulatedScans(const std::multimap<int, double>& precursors) {
             scans.push_back(FragmentsAt(time + 0.004, at->second));
         }
     }
-    for (int number = 0; Scan & scan : scans)
-        scan.number = ++number;
+    NumberInOrder(scans);
     return scans;
 }
 
@@ -95,6 +100,14 @@ protected:
     int Run(const fs::path& data, const fs::path& commandFile = {}) const {
         return RunKelpaMain(
             std::vector<std::string>{commandFile.empty() ? WriteCommandFile() : commandFile, data, results});
+    }
+
+    /// The table that RunKelpa makes of these scans, numbered in their order; none where it fails.
+    std::vector<TableRow> TableOf(const std::string& name, std::vector<Scan>& scans) const {
+        NumberInOrder(scans);
+        if (Run(folder.Write(name + ".mzML", ToMzMl(scans))) != 0)
+            return {};
+        return ReadTable(results / (name + ".tsv"));
     }
 
     fs::path results = folder / "results";
@@ -189,11 +202,7 @@ TEST_F(RunKelpa, GivesEachSpectrumTheApexOfThePeakItWasTakenOn) {
             }
         }
     }
-    for (int number = 0; Scan & scan : scans)
-        scan.number = ++number;
-    ASSERT_EQ(Run(folder.Write("flanks.mzML", ToMzMl(scans))), 0);
-
-    const std::vector<TableRow> rows = ReadTable(results / "flanks.tsv");
+    const std::vector<TableRow> rows = TableOf("flanks", scans);
     ASSERT_EQ(rows.size(), std::size(spectra));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(spectra[i].step);
@@ -213,10 +222,7 @@ TEST_F(RunKelpa, APrecursorOfARunOfAFewScansIsNotTakenForNoise) {
                          .mz = {tyrosine, contaminant},
                          .intensities = {amount, 2e4}});
     scans.insert(scans.begin() + 1, FragmentsAt(0.005, tyrosine));
-    for (int number = 0; Scan & scan : scans)
-        scan.number = ++number;
-    ASSERT_EQ(Run(folder.Write("cut.mzML", ToMzMl(scans))), 0);
-    const std::vector<TableRow> rows = ReadTable(results / "cut.tsv");
+    const std::vector<TableRow> rows = TableOf("cut", scans);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0].at("Name"), "Tyrosine");
     // The window's default filter hides a spectrum below 10.
@@ -230,10 +236,7 @@ TEST_F(RunKelpa, APeakThatFillsItsTraceIsNotTakenForNoise) {
     for (int step = 0; step <= 12; ++step)
         scans.push_back(SurveyAt(0.88 + 0.02 * step));
     scans.insert(scans.begin() + 7, FragmentsAt(1.01, tyrosine));
-    for (int number = 0; Scan & scan : scans)
-        scan.number = ++number;
-    ASSERT_EQ(Run(folder.Write("short.mzML", ToMzMl(scans))), 0);
-    const std::vector<TableRow> rows = ReadTable(results / "short.tsv");
+    const std::vector<TableRow> rows = TableOf("short", scans);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows[0].at("Name"), "Tyrosine");
     EXPECT_GE(NumberIn(rows[0], "xic_s2n"), 10);
@@ -243,8 +246,7 @@ TEST_F(RunKelpa, APeakThatFillsItsTraceIsNotTakenForNoise) {
         if (scan.msLevel == 1)
             scan.intensities[0] = 1e6 * (1 + 0.2 * std::sin(scan.number * 2.0));
     }
-    ASSERT_EQ(Run(folder.Write("flat.mzML", ToMzMl(scans))), 0);
-    const std::vector<TableRow> flat = ReadTable(results / "flat.tsv");
+    const std::vector<TableRow> flat = TableOf("flat", scans);
     ASSERT_FALSE(flat.empty());
     EXPECT_LT(NumberIn(flat[0], "xic_s2n"), 5);
 }
