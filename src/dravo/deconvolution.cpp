@@ -153,9 +153,8 @@ bool HoldsChromatogram(const Recording& recording) {
     return recording.chromatogram.front().retentionTime != recording.chromatogram.back().retentionTime;
 }
 
-}  // namespace
-
-std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis) {
+/// The components of a run without a stretch too long to bridge, numbered from 1.
+std::vector<Component> DeconvolveWhole(const Recording& recording, const Settings& settings, const MassAxis& axis) {
     const std::optional<Recording> part = RecordedPart(recording);
     const Recording& run = part ? *part : recording;
     const Signal signal = Prepare(run, axis, settings);
@@ -179,6 +178,26 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
         firstFreeScan = scan + 1;
         Component& component = components.emplace_back(Describe(models[i], extractions[i], timeline, scan));
         component.description.number = static_cast<int>(components.size());
+    }
+    return components;
+}
+
+}  // namespace
+
+std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis) {
+    const std::optional<Recording> part = RecordedPart(recording);
+    const Recording& run = part ? *part : recording;
+    const std::vector<Silence> silences = SilencesOf(run);
+    if (silences.empty())
+        return DeconvolveWhole(run, settings, axis);
+    // A stretch no longer than the base of a peak is bridged, and keeps the peaks across it whole.
+    const double longestBridge = baseInWidths * Signal(run, axis, settings, 1).typicalWidth;
+    std::vector<Component> components;
+    for (const Recording& piece : PartedAt(run, silences, longestBridge)) {
+        for (Component& component : DeconvolveWhole(piece, settings, axis)) {
+            component.description.number = static_cast<int>(components.size()) + 1;
+            components.push_back(std::move(component));
+        }
     }
     return components;
 }

@@ -43,27 +43,61 @@ TEST(Deconvolution, SharesAnIonBetweenTwoCompoundsAndTakesOffTheBackground) {
     EXPECT_NEAR(first.purity, 65, 3);
 }
 
-TEST(Deconvolution, BridgesAScanThatTheDataSystemLost) {
+TEST(Deconvolution, BridgesScansThatTheDataSystemLost) {
     const SimulatedRun run{{{toluene, 100}, {ketone, 102.5}, {amine, 150}}};
     const std::vector<Component> whole = ComponentsOf(run);
     ASSERT_THAT(whole, SizeIs(3));
-    // The file holds the lost scans without points: one at toluene's top, one on the amine's flank.
-    std::vector<formats::Scan> scans = run.Scans();
-    for (const std::size_t lost : {100, 152}) {
-        scans[lost].mz.clear();
-        scans[lost].intensities.clear();
+    // The file holds the lost scans without points, one or a few in a row: at toluene's top, and on the amine's flank.
+    for (const std::size_t lost : {1, 2, 3, 5}) {
+        SCOPED_TRACE(lost);
+        std::vector<formats::Scan> scans = run.Scans();
+        for (const std::size_t first : {100, 152}) {
+            for (std::size_t scan = first; scan < first + lost; ++scan) {
+                scans[scan].mz.clear();
+                scans[scan].intensities.clear();
+            }
+        }
+        const std::vector<Component> found = Deconvolve(test::Record(scans), {});
+        ASSERT_THAT(found, SizeIs(3));
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            // The top of toluene's peak is known only from the scans beside it.
+            EXPECT_NEAR(found[i].description.retentionTime, whole[i].description.retentionTime,
+                        run.MinutesAt(0.6 + 0.5 * static_cast<double>(lost)) - run.MinutesAt(0))
+                << i;
+        }
+        EXPECT_NEAR(IntensityAt(found[0], 92) / IntensityAt(found[0], 91), 0.62, 0.05);
+        EXPECT_NEAR(IntensityAt(found[2], 72) / IntensityAt(found[2], 30), 0.3, 0.05);
     }
-    const std::vector<Component> found = Deconvolve(test::Record(scans), {});
-    ASSERT_THAT(found, SizeIs(3));
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        EXPECT_NEAR(found[i].description.scan, whole[i].description.scan, 1) << i;
-        // The top of toluene's peak is known only from the scans beside it.
-        EXPECT_NEAR(found[i].description.retentionTime, whole[i].description.retentionTime,
-                    run.MinutesAt(0.6) - run.MinutesAt(0))
-            << i;
+}
+
+TEST(Deconvolution, PartsTheRunWhereItRecordedNothingForLong) {
+    // A run paused, or two runs joined: no ion is seen for far longer than a peak takes to pass, and the ions of the
+    // air and the bleed end and begin at once, which is no compound. The scans of the pause may be in the file
+    // without points, or not at all.
+    const SimulatedRun run{
+        .elutions = {{toluene, 100}, {ketone, 102.5}, {amine, 300}}, .scanCount = 400, .background = 30'000};
+    const std::vector<Component> whole = ComponentsOf(run);
+    ASSERT_THAT(whole, SizeIs(3));
+    for (const bool inTheFile : {true, false}) {
+        SCOPED_TRACE(inTheFile);
+        std::vector<formats::Scan> scans = run.Scans();
+        const auto pause = scans.begin() + 180;
+        if (inTheFile) {
+            std::for_each(pause, pause + 60, [](formats::Scan& scan) {
+                scan.mz.clear();
+                scan.intensities.clear();
+            });
+        } else {
+            scans.erase(pause, pause + 60);
+        }
+        const std::vector<Component> found = Deconvolve(test::Record(scans), {});
+        ASSERT_THAT(found, SizeIs(3));
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].description.number, static_cast<int>(i) + 1);
+            EXPECT_EQ(found[i].description.scan, whole[i].description.scan) << i;
+            EXPECT_NEAR(found[i].description.retentionTime, whole[i].description.retentionTime, 0.001) << i;
+        }
     }
-    EXPECT_NEAR(IntensityAt(found[0], 92) / IntensityAt(found[0], 91), 0.62, 0.05);
-    EXPECT_NEAR(IntensityAt(found[2], 72) / IntensityAt(found[2], 30), 0.3, 0.05);
 }
 
 TEST(Deconvolution, BeginsTheRunAtItsFirstScanWithPoints) {

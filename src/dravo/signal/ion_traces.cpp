@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace zarnms::dravo {
 namespace {
@@ -34,12 +36,35 @@ void Accumulate(Trace& trace, const TracePoint& point) {
     sum.clipped = sum.clipped || point.clipped;
 }
 
-/// A scan without points between two that have them was lost, as when a data system drops one: every compound and
-/// the background leave ions in each scan. Taken as a scan in which no ion was seen, it would part every peak across
-/// it in two, and one at the top of a compound's peak would leave two halves with spectra of neither.
-bool IsLost(const Recording& recording, std::size_t scan) {
-    return recording.scans[scan].empty() && scan > 0 && scan + 1 < recording.scans.size() &&
-           !recording.scans[scan - 1].empty() && !recording.scans[scan + 1].empty();
+/// The scans with points that a scan without points lies between, where it lies between two. Such scans were lost,
+/// as when a data system drops one or a few: every compound and the background leave ions in each scan. Taken as
+/// scans in which no ion was seen, they would part every peak across them in two, and those at the top of a compound's
+/// peak would leave two halves with spectra of neither. A stretch too long to bridge, as of a run paused, is no part
+/// of one recording (see `PartedAt`).
+struct Bridge {
+    std::size_t before = 0;
+    std::size_t after = 0;
+
+    bool Spans(std::size_t scan) const { return before < scan && scan < after; }
+    /// How far the scan lies from `before` towards `after`.
+    float Share(std::size_t scan) const {
+        return static_cast<float>(scan - before) / static_cast<float>(after - before);
+    }
+};
+
+std::vector<Bridge> BridgesOf(const Recording& recording) {
+    std::vector<Bridge> bridges(recording.scans.size());
+    std::optional<std::size_t> before;
+    for (std::size_t scan = 0; scan < recording.scans.size(); ++scan) {
+        if (recording.scans[scan].empty())
+            continue;
+        if (before && scan > *before + 1) {
+            for (std::size_t lost = *before + 1; lost < scan; ++lost)
+                bridges[lost] = {*before, scan};
+        }
+        before = scan;
+    }
+    return bridges;
 }
 
 }  // namespace
@@ -64,12 +89,18 @@ IonTraces MakeIonTraces(const Recording& recording, const MassAxis& axis, int co
     const double ceiling = Ceiling(recording);
     const auto group = static_cast<std::size_t>(combinedScans);
     IonTraces traces{{}, std::vector<std::vector<std::size_t>>(recording.scans.size() / group), combinedScans};
+    const std::vector<Bridge> bridges = BridgesOf(recording);
     for (std::size_t scan = 0; scan < traces.ionsOfScan.size() * group; ++scan) {
-        // A lost scan takes the mean of its neighbours.
-        const bool lost = IsLost(recording, scan);
-        const float share = lost ? 0.5F : 1.0F;
-        const std::array neighbours{scan - 1, scan + 1};
-        for (const std::size_t source : lost ? std::span<const std::size_t>(neighbours) : std::span(&scan, 1)) {
+        // A lost scan takes what lies on the straight line between the scans beside it.
+        const Bridge& bridge = bridges[scan];
+        using Source = std::pair<std::size_t, float>;
+        const std::array<Source, 2> sources =
+            bridge.Spans(scan)
+                ? std::array{Source(bridge.before, 1 - bridge.Share(scan)), Source(bridge.after, bridge.Share(scan))}
+                : std::array{Source(scan, 1.0F), Source(scan, 0.0F)};
+        for (const auto& [source, share] : sources) {
+            if (share == 0)
+                continue;
             for (const auto& [mz, intensity] : recording.scans[source]) {
                 const int channel = axis.ChannelOf(mz);
                 const TracePoint point{static_cast<int>(scan / group), share * intensity / static_cast<float>(group),

@@ -7,7 +7,9 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 
+#include "dravo/signal/statistics.h"
 #include "formats/runs/run_file.h"
 
 namespace zarnms::dravo {
@@ -60,6 +62,54 @@ std::vector<Recording> Recording::ByPolarity() const {
         recording.polarities.push_back(polarities[i]);
     }
     return recordings;
+}
+
+std::vector<Silence> SilencesOf(const Recording& recording) {
+    constexpr double leastMissingScans = 1.5;
+    const std::vector<formats::TicPoint>& points = recording.chromatogram;
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        if (points[i].retentionTime > points[i - 1].retentionTime)
+            steps.push_back(points[i].retentionTime - points[i - 1].retentionTime);
+    }
+    if (steps.empty())
+        return {};
+    const double interval = Median(std::move(steps));
+    std::vector<Silence> silences;
+    std::optional<std::size_t> before;
+    for (std::size_t scan = 0; scan < recording.scans.size(); ++scan) {
+        if (recording.scans[scan].empty())
+            continue;
+        if (before) {
+            const double missing = (points[scan].retentionTime - points[*before].retentionTime) / interval - 1;
+            if (missing >= leastMissingScans)
+                silences.push_back({scan, missing});
+        }
+        before = scan;
+    }
+    return silences;
+}
+
+std::vector<Recording> PartedAt(const Recording& recording, std::span<const Silence> silences, double longestBridge) {
+    std::vector<Recording> parts;
+    std::size_t begin = 0;
+    const auto addPart = [&](std::size_t end) {
+        const auto within = [&](const auto& all) {
+            return std::vector(all.begin() + static_cast<std::ptrdiff_t>(begin),
+                               all.begin() + static_cast<std::ptrdiff_t>(end));
+        };
+        parts.push_back({.scans = within(recording.scans),
+                         .chromatogram = within(recording.chromatogram),
+                         .polarities = within(recording.polarities),
+                         .scansOutOfOrder = recording.scansOutOfOrder});
+        begin = end;
+    };
+    for (const Silence& silence : silences) {
+        if (silence.missingScans > longestBridge)
+            addPart(silence.end);
+    }
+    addPart(recording.scans.size());
+    return parts;
 }
 
 std::vector<std::size_t> TimeOrder(std::span<const formats::TicPoint> chromatogram) {

@@ -39,6 +39,23 @@ struct Recording {
     std::vector<Recording> ByPolarity() const;
 };
 
+/// A stretch in which a run recorded nothing, of two scans or more at the run's usual interval: scans without points,
+/// or scans that the file leaves out altogether, as the times of the scans around it show.
+struct Silence {
+    /// The first scan with points after it.
+    std::size_t end = 0;
+    double missingScans = 0;
+};
+
+/// In order of time.
+std::vector<Silence> SilencesOf(const Recording& recording);
+
+/// Where a run recorded nothing for long, as where it was paused or where two runs were joined, what lies before and
+/// after are two runs: a bridge across so long a stretch would hide that no ion was seen there, and the air and the
+/// bleed, which end and begin at once at its edges, would be taken for compounds. The parts between the silences that
+/// are longer than `longestBridge` scans.
+std::vector<Recording> PartedAt(const Recording& recording, std::span<const Silence> silences, double longestBridge);
+
 /// The positions of a chromatogram's points in order of time: those of the same time keep the order of the file.
 std::vector<std::size_t> TimeOrder(std::span<const formats::TicPoint> chromatogram);
 /// How many points a chromatogram has after one recorded later.
