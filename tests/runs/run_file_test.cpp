@@ -360,11 +360,20 @@ TEST(RunFile, LeavesTheNoiseOfAContinuumOut) {
                                         5e4 * std::exp(-std::pow((mz - 120.0011) / 0.005, 2)) +
                                         2e4 * std::exp(-std::pow((mz - 130.0305) / 0.005, 2)));
     }
-    ReduceToCentroids(continuum);
-    EXPECT_THAT(continuum.mz, ElementsAre(DoubleNear(120.0011, 1e-4), DoubleNear(130.0305, 1e-4)));
-    // The baseline beneath the peaks is no part of them.
-    ASSERT_EQ(continuum.intensities.size(), 2U);
-    EXPECT_NEAR(continuum.intensities[0] / continuum.intensities[1], 2.5, 0.05);
+    // Some data systems smooth the profile, and the ripples of its noise are then as wide as a peak.
+    Scan smoothed = continuum;
+    for (std::size_t i = 2; i + 2 < smoothed.mz.size(); ++i) {
+        smoothed.intensities[i] = 0;
+        for (std::size_t j = i - 2; j <= i + 2; ++j)
+            smoothed.intensities[i] += continuum.intensities[j] / 5;
+    }
+    for (Scan* scan : {&continuum, &smoothed}) {
+        ReduceToCentroids(*scan);
+        EXPECT_THAT(scan->mz, ElementsAre(DoubleNear(120.0011, 1e-4), DoubleNear(130.0305, 1e-4)));
+        // The baseline beneath the peaks is no part of them.
+        ASSERT_EQ(scan->intensities.size(), 2U);
+        EXPECT_NEAR(scan->intensities[0] / scan->intensities[1], 2.5, 0.05);
+    }
 }
 
 TEST(RunFile, ReadsAProfileWithoutItsBaselineAsItStands) {
@@ -405,6 +414,26 @@ TEST(RunFile, ReadsAProfileWithoutItsBaselineAsItStands) {
         if (noise == 0) {
             EXPECT_THAT(profile.intensities, testing::Pointwise(DoubleNear(1e-6 * total), sums));
         }
+    }
+    // Peaks of five points at every whole mass, as a profile of unit resolution has them where each mass holds ions:
+    // the points between two masses are the flanks of both, and no gap parts them.
+    Scan crowded;
+    std::vector<double> sums;
+    for (int mass = 40; mass <= 100; ++mass) {
+        const double height = std::pow(10, 2 + 2.0 * random() / std::minstd_rand::max());
+        double& sum = sums.emplace_back(0);
+        for (int i = -2; i <= 2; ++i) {
+            crowded.mz.push_back(mass + 0.2 * i);
+            crowded.intensities.push_back(height * std::exp(-std::pow(0.2 * i / 0.3, 2)));
+            sum += crowded.intensities.back();
+        }
+    }
+    ReduceToCentroids(crowded);
+    // The lowest point between two peaks, which belongs to both, goes with the higher.
+    ASSERT_EQ(crowded.mz.size(), sums.size());
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        EXPECT_NEAR(crowded.mz[i], 40 + static_cast<double>(i), 0.1);
+        EXPECT_NEAR(crowded.intensities[i], sums[i], 0.08 * sums[i]);
     }
     // A peak of a few points, its top rough with noise, is too short to show a baseline at all.
     Scan rough{.intensities = {16, 53, 95, 214, 428, 486, 690, 1028, 832, 983, 627, 653, 416, 247, 115, 46, 20}};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,42 +53,68 @@ bool IsGap(const Point& beforePrevious, const Point& previous, const Point& poin
 /// ripples would otherwise be a centroid, tens of thousands a scan, which the deconvolution of accurate masses takes
 /// for compounds.
 ///
-/// Few gaps alone do not make a baseline: a profile of one peak, or of a few wide ones, has none either, and its
-/// median point lies on their flanks. Such a profile is read as one without its baseline, as is any in which the
-/// median point is not one of a noisy baseline: where the points turn up and down as noise does, rather than rise and
-/// fall smoothly as the flanks of a peak, and where most of them lie within the noise of that level.
+/// Few gaps alone do not make a baseline. A profile of one peak, or of a few wide ones, has none either: its median
+/// point lies on their flanks, which rise and fall smoothly, or ripple far less than their levels differ. Nor has a row
+/// of narrow peaks that touch, as where every whole mass of a profile of unit resolution holds ions: its median point
+/// lies on their flanks too, and between two of them the profile falls to a small part of their tops, where the ripples
+/// of noise on a baseline above zero barely dip. So the median level is a baseline only where the profile ripples, and
+/// its points scatter about that level no more than the ripples rise; a data system that smoothed the profile makes the
+/// ripples wider and fewer, but no less like that.
 struct Baseline {
     double level = 0;
     double leastApex = 0;
 };
 
+/// The ripples of a profile: how far each maximum between two minima rises above the lower, and the share of the
+/// maximum that the lower is.
+struct Ripples {
+    std::vector<double> rises;
+    std::vector<double> depths;
+};
+
+Ripples RipplesOf(const std::vector<Point>& profile) {
+    Ripples ripples;
+    std::optional<double> valley;
+    std::optional<double> top;
+    for (std::size_t i = 1; i + 1 < profile.size(); ++i) {
+        const double before = profile[i].intensity - profile[i - 1].intensity;
+        const double after = profile[i + 1].intensity - profile[i].intensity;
+        if (before > 0 && after < 0) {
+            top = valley ? std::optional(profile[i].intensity) : std::nullopt;
+        } else if (before < 0 && after > 0) {
+            if (top) {
+                const double lower = std::min(*valley, profile[i].intensity);
+                ripples.rises.push_back(*top - lower);
+                ripples.depths.push_back(lower / *top);
+            }
+            valley = profile[i].intensity;
+            top.reset();
+        }
+    }
+    return ripples;
+}
+
 Baseline BaselineOf(const std::vector<Point>& profile) {
     constexpr double mostGapsPerPoint = 0.01;
     constexpr double deviationPerMedianStep = 1.048;
+    constexpr double deviationPerMedianDistance = 1.4826;
     /// Of the ripples of normal noise, some one in 25,000 points rises so far.
     constexpr double leastRiseInDeviations = 6;
-    /// Two in three points of noise are higher or lower than both neighbours; the flanks of a peak have none. With
-    /// at least half of the points baseline, as the median level takes it, a third of them turn. Points level with a
-    /// neighbour, as counts of an ion or two often are, neither turn nor move.
-    constexpr double leastTurningShare = 0.3;
-    /// All but a few in a thousand points of normal noise lie within three deviations of its level.
-    constexpr double baselineReachInDeviations = 3;
-    constexpr double leastBaselineShare = 0.5;
     /// Fewer points tell no gap in a hundred, and too little of their noise.
     constexpr std::size_t leastPoints = 100;
+    constexpr std::size_t leastRipples = 10;
+    /// The points of noise scatter about their level by half to once the rise of its typical ripple, however smoothed.
+    constexpr double mostDeviationPerRise = 1.5;
+    /// Between the ripples of noise above zero a profile falls by far less than this share of their tops.
+    constexpr double leastDepth = 0.25;
     std::size_t gaps = 0;
-    std::size_t moving = 0;
-    std::size_t turning = 0;
-    for (std::size_t i = 2; i < profile.size(); ++i) {
+    for (std::size_t i = 2; i < profile.size(); ++i)
         gaps += IsGap(profile[i - 2], profile[i - 1], profile[i]) ? 1 : 0;
-        const double before = profile[i - 1].intensity - profile[i - 2].intensity;
-        const double after = profile[i].intensity - profile[i - 1].intensity;
-        moving += before != 0 && after != 0 ? 1 : 0;
-        turning += before * after < 0 ? 1 : 0;
-    }
-    const auto size = static_cast<double>(profile.size());
-    if (profile.size() < leastPoints || static_cast<double>(gaps) > mostGapsPerPoint * size || turning == 0 ||
-        static_cast<double>(turning) < leastTurningShare * static_cast<double>(moving))
+    if (profile.size() < leastPoints ||
+        static_cast<double>(gaps) > mostGapsPerPoint * static_cast<double>(profile.size()))
+        return {};
+    Ripples ripples = RipplesOf(profile);
+    if (ripples.rises.size() < leastRipples)
         return {};
     std::vector<double> levels;
     std::vector<double> steps;
@@ -98,13 +125,17 @@ Baseline BaselineOf(const std::vector<Point>& profile) {
         if (i > 0)
             steps.push_back(std::abs(profile[i].intensity - profile[i - 1].intensity));
     }
-    const double level = Median(std::move(levels));
-    const double deviation = deviationPerMedianStep * Median(std::move(steps));
-    const auto nearLevel = std::ranges::count_if(profile, [&](const Point& point) {
-        return std::abs(point.intensity - level) <= baselineReachInDeviations * deviation;
-    });
-    if (static_cast<double>(nearLevel) < leastBaselineShare * size)
+    const double level = Median(levels);
+    std::vector<double> distances;
+    distances.reserve(levels.size());
+    for (const double value : levels)
+        distances.push_back(std::abs(value - level));
+    const double scatter = deviationPerMedianDistance * Median(std::move(distances));
+    if (scatter > mostDeviationPerRise * Median(std::move(ripples.rises)) ||
+        (level > 0 && Median(std::move(ripples.depths)) < leastDepth))
         return {};
+    // Smoothing narrows the steps of the noise more than its scatter.
+    const double deviation = std::max(deviationPerMedianStep * Median(std::move(steps)), scatter);
     return {level, level + leastRiseInDeviations * deviation};
 }
 
