@@ -5,6 +5,8 @@
 #include "dravo/recovery.h"
 #include "formats/spectrum_file.h"
 #include "support/locations.h"
+#include "support/run_files.h"
+#include "support/temp_folder.h"
 
 namespace zarnms::dravo {
 namespace {
@@ -124,6 +126,24 @@ TEST(Deconvolution, BeginsTheRunAtItsFirstScanWithPoints) {
 TEST(Deconvolution, FindsNothingInNoiseOrInTooFewScans) {
     for (const int scanCount : {1, 2, 3, 5000})
         EXPECT_THAT(ComponentsOf({.scanCount = scanCount}), SizeIs(0)) << scanCount;
+}
+
+TEST(Recording, RefusesARunOfOneScanOrWithoutPoints) {
+    // Either would give no component, as though the run held no compound.
+    const test::TempFolder folder;
+    std::vector<formats::Scan> scans = SimulatedRun{{{toluene, 100}}}.Scans();
+    EXPECT_THAT(
+        [&] {
+            ReadRecording(folder.Write("one.cdf", test::ToNetCdf({scans.data(), 1})));
+        },
+        testing::ThrowsMessage<Error>(testing::EndsWith("one.cdf holds a single full scan, and so no chromatogram")));
+    for (formats::Scan& scan : scans) {
+        scan.mz.clear();
+        scan.intensities.clear();
+    }
+    EXPECT_THAT(
+        [&] { ReadRecording(folder.Write("empty.mzML", test::ToMzMl(scans))); },
+        testing::ThrowsMessage<Error>(testing::EndsWith("empty.mzML holds no points in any of its 200 full scans")));
 }
 
 TEST(Deconvolution, KeepsAwkwardPeaksWhole) {

@@ -457,6 +457,34 @@ TEST(RunFile, KeepsCentroidsInOrderWhereTheirMeansLosePrecision) {
     EXPECT_TRUE(std::ranges::is_sorted(profile.mz));
 }
 
+TEST(RunFile, TakesARepeatedScanOnceAndLeavesOutIntensitiesThatAreNotNumbers) {
+    // Runs joined from files that overlap, and converters that write a scan twice, repeat scans. Another scan of the
+    // same time, or of the same points at another time, is none.
+    const auto scan = [](int number, double minutes, std::vector<double> intensities) {
+        return Scan{.number = number,
+                    .msLevel = 1,
+                    .retentionTime = minutes,
+                    .mz = {100, 101},
+                    .intensities = std::move(intensities)};
+    };
+    const std::vector<Scan> written{scan(1, 1.0, {5, 6}),
+                                    scan(2, 1.1, {5, 6}),
+                                    scan(3, 1.0, {5, 7}),
+                                    scan(4, 1.0, {5, 6}),
+                                    scan(5, 1.2, {std::nan(""), 8}),
+                                    scan(5, 1.2, {std::nan(""), 8})};
+    for (const std::string& bytes : {test::ToMzMl(written), test::ToNetCdf(written)}) {
+        std::vector<Scan> scans;
+        const RunReading reading =
+            ReadRun(bytes.starts_with("CDF") ? "a.cdf" : "a.mzML", bytes, [&](Scan&& s) { scans.push_back(s); });
+        ASSERT_EQ(scans.size(), 4U);
+        EXPECT_THAT(scans.back().intensities, ElementsAre(8));
+        EXPECT_EQ(std::tuple(reading.repeatedScans, reading.pointsWithoutValue), std::tuple(2, 2));
+        EXPECT_THAT(reading.Notes(), ElementsAre("Scans repeated in the file, taken once: 2",
+                                                 "Points without a value in the file, left out: 2"));
+    }
+}
+
 TEST(RunFile, ReadsMeasuredRuns) {
     SKIP_WITHOUT_REAL_DATA();
     const auto read = [](const std::string& name) {

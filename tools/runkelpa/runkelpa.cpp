@@ -146,6 +146,8 @@ void Identify(const fs::path& commandFile, const fs::path& data, const fs::path&
     const std::string table = FailingWith(BadHitTable, [&] { return WithRunColumns(hits, run.spectra); });
     FailingWith(CannotWriteTable, [&] { WriteFileAtomically(base + ".tsv", table); });
     fmt::print("RunKelpa: {} MS/MS spectra in {}.tsv\n", run.spectra.size(), base);
+    for (const std::string& note : run.reading.Notes())
+        fmt::print("RunKelpa: {}\n", note);
     if (run.scansOutOfOrder > 0)
         fmt::print("RunKelpa: {}\n", dravo::OutOfTimeOrderNote(run.scansOutOfOrder));
 }

@@ -155,7 +155,7 @@ TandemRun AnalyzeRun(const std::filesystem::path& path) {
     std::vector<formats::TicPoint> tandemTic;
     std::vector<Polarity> surveyPolarities;
     std::map<Polarity, std::vector<SurveyScan>> surveyScans;
-    formats::ReadRun(path, [&](formats::Scan&& scan) {
+    run.reading = formats::ReadRun(path, [&](formats::Scan&& scan) {
         const double total = std::reduce(scan.intensities.begin(), scan.intensities.end());
         (scan.msLevel == 1 ? surveyTic : tandemTic).push_back({scan.number, scan.retentionTime, total});
         if (scan.msLevel == 1) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/run_scan.h"
+#include "formats/runs/run_file.h"
 #include "formats/tic.h"
 
 namespace zarnms::kelpa {
@@ -36,6 +37,8 @@ struct TandemRun {
     std::vector<formats::TicPoint> tic;
     /// How many of those scans the file has after one recorded later.
     int scansOutOfOrder = 0;
+    /// What the reading of the file left out.
+    formats::RunReading reading;
 };
 
 /// Reads a run and measures each precursor in its survey scans. Throws `formats::RunError`.

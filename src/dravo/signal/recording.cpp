@@ -135,11 +135,16 @@ std::string OutOfTimeOrderNote(int scans) {
 
 Recording ReadRecording(const std::filesystem::path& path) {
     Recording recording;
-    formats::ReadRun(path, [&](formats::Scan&& scan) { recording.Add(scan); });
+    const formats::RunReading reading = formats::ReadRun(path, [&](formats::Scan&& scan) { recording.Add(scan); });
     recording.PutInTimeOrder();
+    recording.reading = reading;
     const auto& points = recording.chromatogram;
+    if (points.size() == 1)
+        throw Error("{} holds a single full scan, and so no chromatogram", path.string());
     if (points.empty() || points.front().retentionTime == points.back().retentionTime)
         throw Error("{} holds no series of full scans with retention times", path.string());
+    if (std::ranges::all_of(recording.scans, [](const auto& scan) { return scan.empty(); }))
+        throw Error("{} holds no points in any of its {} full scans", path.string(), points.size());
     return recording;
 }
 
@@ -150,7 +155,7 @@ std::string_view IonsOf(const Polarity& polarity) {
 }
 
 std::vector<std::string> NotesOn(const Recording& recording) {
-    std::vector<std::string> notes;
+    std::vector<std::string> notes = recording.reading.Notes();
     if (recording.scansOutOfOrder > 0) {
         notes.push_back(OutOfTimeOrderNote(recording.scansOutOfOrder));
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/run_scan.h"
+#include "formats/runs/run_file.h"
 #include "formats/tic.h"
 
 namespace zarnms::dravo {
@@ -26,6 +27,8 @@ struct Recording {
     std::vector<std::optional<formats::Polarity>> polarities;
     /// How many scans the file had after a scan that was recorded later, as `PutInTimeOrder` found.
     int scansOutOfOrder = 0;
+    /// What the reading of the file left out.
+    formats::RunReading reading;
 
     /// Leaves out MS/MS scans.
     void Add(const formats::Scan& scan);
@@ -64,13 +67,14 @@ int CountOutOfTimeOrder(std::span<const formats::TicPoint> chromatogram);
 std::string OutOfTimeOrderNote(int scans);
 
 /// In order of time, whatever the order of the file. Throws `Error` when the file cannot be read, or holds no
-/// chromatogram.
+/// chromatogram: fewer than two full scans of different times, or no point in any.
 Recording ReadRecording(const std::filesystem::path& path);
 
 /// "positive ions", "negative ions" or "no stated polarity".
 std::string_view IonsOf(const std::optional<formats::Polarity>& polarity);
 
-/// What a user should be told of the scans: those out of time order, and polarities that are deconvolved apart.
+/// What a user should be told of the scans: those that the reading left out, those out of time order, and polarities
+/// that are deconvolved apart.
 std::vector<std::string> NotesOn(const Recording& recording);
 
 /// Where the polarity changes from scan to scan, each scan sees only its half of the ions. The other half is taken

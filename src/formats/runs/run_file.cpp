@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <set>
+#include <tuple>
 
 #include "base/files.h"
 #include "base/mapped_file.h"
@@ -71,6 +75,35 @@ const RunFormat& FormatOf(const fs::path& path, std::string_view bytes) {
     throw RunError(Cause::Unsupported, fmt::format("{} is not a netCDF, mzML, mzXML or mzData file", path.string()));
 }
 
+/// Leaves out the points whose intensity is not a number, and tells how many. An m/z that is not a number is no
+/// place on the axis, and the scan damaged.
+int LeaveOutPointsWithoutValue(Scan& scan) {
+    scan.CheckArrays();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < scan.mz.size(); ++i) {
+        if (std::isnan(scan.intensities[i]))
+            continue;
+        scan.mz[kept] = scan.mz[i];
+        scan.intensities[kept++] = scan.intensities[i];
+    }
+    const auto left = static_cast<int>(scan.mz.size() - kept);
+    scan.mz.resize(kept);
+    scan.intensities.resize(kept);
+    return left;
+}
+
+/// What tells a scan from every other but a copy of it.
+using ScanIdentity = std::tuple<int, double, double, std::optional<Polarity>, std::size_t>;
+
+ScanIdentity IdentityOf(const Scan& scan) {
+    const auto bytesOf = [](const std::vector<double>& values) {
+        return std::string_view(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(double));
+    };
+    const std::hash<std::string_view> hash;
+    return {scan.msLevel, scan.retentionTime, scan.precursorMz, scan.polarity,
+            hash(bytesOf(scan.mz)) ^ (hash(bytesOf(scan.intensities)) * 0x9E3779B97F4A7C15ULL)};
+}
+
 void CheckValues(const Scan& scan) {
     constexpr double largestIntensity = 1e30;
     scan.CheckArrays();
@@ -84,7 +117,16 @@ void CheckValues(const Scan& scan) {
 
 }  // namespace
 
-void ReadRun(const fs::path& path, const ScanSink& sink) {
+std::vector<std::string> RunReading::Notes() const {
+    std::vector<std::string> notes;
+    if (repeatedScans > 0)
+        notes.push_back(fmt::format("Scans repeated in the file, taken once: {}", repeatedScans));
+    if (pointsWithoutValue > 0)
+        notes.push_back(fmt::format("Points without a value in the file, left out: {}", pointsWithoutValue));
+    return notes;
+}
+
+RunReading ReadRun(const fs::path& path, const ScanSink& sink) {
     std::error_code ignored;
     if (!fs::exists(path, ignored))
         throw RunError(Cause::NotFound, fmt::format("{} does not exist", path.string()));
@@ -98,15 +140,18 @@ void ReadRun(const fs::path& path, const ScanSink& sink) {
     } catch (const Error& error) {
         throw RunError(Cause::Damaged, error.what());
     }
-    ReadRun(path, file.Bytes(), sink);
+    return ReadRun(path, file.Bytes(), sink);
 }
 
-void ReadRun(const fs::path& path, std::string_view bytes, const ScanSink& sink) {
+RunReading ReadRun(const fs::path& path, std::string_view bytes, const ScanSink& sink) {
     const RunFormat& format = FormatOf(path, bytes);
+    RunReading reading;
+    std::set<ScanIdentity> identities;
     int count = 0;
     bool inSink = false;
     try {
         format.read(bytes, [&](Scan&& scan) {
+            reading.pointsWithoutValue += LeaveOutPointsWithoutValue(scan);
             CheckValues(scan);
             ReduceToCentroids(scan);
             ++count;
@@ -114,6 +159,10 @@ void ReadRun(const fs::path& path, std::string_view bytes, const ScanSink& sink)
             // A scan that does not tell its level is of MS2 when it names a precursor.
             TakeImmediatePrecursor(scan);
             scan.msLevel = scan.msLevel > 0 ? scan.msLevel : scan.precursorMz > 0 ? 2 : 1;
+            if (!identities.insert(IdentityOf(scan)).second) {
+                ++reading.repeatedScans;
+                return;
+            }
             inSink = true;
             sink(std::move(scan));
             inSink = false;
@@ -127,6 +176,7 @@ void ReadRun(const fs::path& path, std::string_view bytes, const ScanSink& sink)
         throw RunError(Cause::Damaged, fmt::format("Cannot read the {} file {}{}: {}", format.name, path.string(),
                                                    where, error.what()));
     }
+    return reading;
 }
 
 }  // namespace zarnms::formats
