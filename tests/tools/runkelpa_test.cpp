@@ -210,6 +210,17 @@ TEST_F(RunKelpa, GivesEachSpectrumTheApexOfThePeakItWasTakenOn) {
     }
 }
 
+TEST_F(RunKelpa, SearchesAScanThatTheFileRepeatsOnce) {
+    // A run joined from files that overlap holds the scans of the overlap twice.
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    std::vector<Scan> scans = SimulatedScans({{95, tyrosine}, {150, tyrosine}});
+    const std::vector<Scan> overlap(scans.begin() + 250, scans.begin() + 350);
+    scans.insert(scans.begin() + 350, overlap.begin(), overlap.end());
+    const std::vector<TableRow> rows = TableOf("joined", scans);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[0].at("Name"), "Tyrosine");
+}
+
 TEST_F(RunKelpa, APrecursorOfARunOfAFewScansIsNotTakenForNoise) {
     MakeLibrary(folder.Write("msms.msp", tandemEntries));
     // The run that an instrument's software cuts to a dozen scans: the rise of the ion between its two survey scans is
@@ -318,6 +329,15 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     EXPECT_EQ(Run(folder.Write("a.cut.mzML", run.substr(0, run.size() * 3 / 4))), 52);
     EXPECT_EQ(Run(folder.Write("a.bad.mzML", corrupted)), 52);
     EXPECT_EQ(Run(folder.Write("a.ms1.mzML", SimulateRun({}))), 20);
+    std::vector<Scan> emptied = SimulatedScans({{95, tyrosine}});
+    for (Scan& scan : emptied) {
+        scan.mz.clear();
+        scan.intensities.clear();
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(folder.Write("a.empty.mzML", ToMzMl(emptied))), 20);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("a.empty.mzML holds no MS/MS spectra: its MS/MS scans hold no points (1)"));
     EXPECT_FALSE(fs::exists(results));
 
     folder.Write("results", "");

@@ -131,6 +131,10 @@ void Identify(const fs::path& commandFile, const fs::path& data, const fs::path&
     using enum ExitCode;
     const SearchCommand command = FailingWith(BadInput, [&] { return ReadCommandFile(commandFile); });
     const TandemRun run = ReadTandemRun(data);
+    if (run.spectra.empty() && run.tandemScansWithoutPoints > 0) {
+        throw StepFailure(NoTandemSpectra, fmt::format("{} holds no MS/MS spectra: its MS/MS scans hold no points ({})",
+                                                       data.string(), run.tandemScansWithoutPoints));
+    }
     if (run.spectra.empty())
         throw StepFailure(NoTandemSpectra, data.string() + " holds no MS/MS spectra");
 

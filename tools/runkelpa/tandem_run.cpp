@@ -161,6 +161,8 @@ TandemRun AnalyzeRun(const std::filesystem::path& path) {
         if (scan.msLevel == 1) {
             surveyPolarities.push_back(scan.polarity);
             surveyScans[scan.polarity].emplace_back(scan);
+        } else if (scan.mz.empty()) {
+            ++run.tandemScansWithoutPoints;
         } else if (IsSearchable(scan)) {
             const double stated = scan.precursorMz;
             run.spectra.push_back({std::move(scan), stated});

@@ -37,6 +37,8 @@ struct TandemRun {
     std::vector<formats::TicPoint> tic;
     /// How many of those scans the file has after one recorded later.
     int scansOutOfOrder = 0;
+    /// The MS2 scans and beyond that hold no points, which no search can identify.
+    int tandemScansWithoutPoints = 0;
     /// What the reading of the file left out.
     formats::RunReading reading;
 };
