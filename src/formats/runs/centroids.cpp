@@ -116,26 +116,25 @@ Baseline BaselineOf(const std::vector<Point>& profile) {
     Ripples ripples = RipplesOf(profile);
     if (ripples.rises.size() < leastRipples)
         return {};
-    std::vector<double> levels;
-    std::vector<double> steps;
-    levels.reserve(profile.size());
-    steps.reserve(profile.size());
-    for (std::size_t i = 0; i < profile.size(); ++i) {
-        levels.push_back(profile[i].intensity);
-        if (i > 0)
-            steps.push_back(std::abs(profile[i].intensity - profile[i - 1].intensity));
-    }
-    const double level = Median(levels);
-    std::vector<double> distances;
-    distances.reserve(levels.size());
-    for (const double value : levels)
-        distances.push_back(std::abs(value - level));
-    const double scatter = deviationPerMedianDistance * Median(std::move(distances));
+    std::vector<double> values;
+    values.reserve(profile.size());
+    for (const Point& point : profile)
+        values.push_back(point.intensity);
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) / 2);
+    std::ranges::nth_element(values, middle);
+    const double level = *middle;
+    for (double& value : values)
+        value = std::abs(value - level);
+    std::ranges::nth_element(values, middle);
+    const double scatter = deviationPerMedianDistance * *middle;
     if (scatter > mostDeviationPerRise * Median(std::move(ripples.rises)) ||
         (level > 0 && Median(std::move(ripples.depths)) < leastDepth))
         return {};
     // Smoothing narrows the steps of the noise more than its scatter.
-    const double deviation = std::max(deviationPerMedianStep * Median(std::move(steps)), scatter);
+    for (std::size_t i = 1; i < profile.size(); ++i)
+        values[i - 1] = std::abs(profile[i].intensity - profile[i - 1].intensity);
+    values.pop_back();
+    const double deviation = std::max(deviationPerMedianStep * Median(std::move(values)), scatter);
     return {level, level + leastRiseInDeviations * deviation};
 }
 
