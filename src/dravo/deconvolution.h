@@ -24,7 +24,8 @@ struct Component {
     std::optional<formats::Polarity> polarity;
 };
 
-/// The components of a run in order of time, numbered from 1, each with a scan of its own. Uses all cores.
+/// The components of a run in order of time, numbered from 1, each with a scan of its own. Where the run recorded
+/// nothing for longer than the base of its typical peak, its parts are deconvolved apart (`PartedAt`). Uses all cores.
 std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis = {});
 
 /// How many scans to combine so that the run's typical peak is as wide as `settings` expects it.
