@@ -148,6 +148,25 @@ TEST(Scores, OnlyAPeakBeyondTheIsotopesOfTheMolecularIonSpeaksAgainstTheReferenc
     EXPECT_LT(matchWithPeakAt(127), matchWithPeakAt(126) - 50);
 }
 
+TEST(Scores, APeakAboveTheMolecularIonCostsNoMoreThanOneOfNinePercent) {
+    // Acetophenone (120) with a peak at 200, against its own peaks stated once at its weight and once at one that
+    // explains the peak: what the two scores differ by is the cost of the peak above the molecular ion. It grows as
+    // √A up to 9% of the base peak, and a stronger one, which the cosine already holds against the reference, and
+    // which may as well come from a compound eluting with it, costs as much.
+    const Spectrum reference = Acetophenone();
+    Spectrum heavier = reference;
+    heavier.nominalMass = 200;
+    for (const auto& [abundance, points] : {std::pair(10, 25.0), {40, 50.0}, {90, 75.0}, {300, 75.0}, {700, 75.0}}) {
+        SCOPED_TRACE(abundance);
+        const Spectrum unknown = WithPeak(reference, {200, abundance});
+        const int explained = MatchOf(unknown, heavier, {.type = SearchType::Normal});
+        EXPECT_NEAR(explained - MatchOf(unknown, reference, {.type = SearchType::Normal}), points, 2);
+        // Nothing else tells the two apart.
+        EXPECT_EQ(MatchOf(unknown, heavier, {.type = SearchType::Quick}),
+                  MatchOf(unknown, reference, {.type = SearchType::Quick}));
+    }
+}
+
 TEST(Scores, ColumnBleedAboveALighterCompoundIsNotHeldAgainstIt) {
     // A siloxane column's bleed ions and their isotope peaks, in a scan of acetophenone (120).
     const auto with = [](Spectrum spectrum, std::vector<formats::Peak> peaks) {

@@ -30,6 +30,12 @@ constexpr float missedPeakWeight = 0.6F;
 constexpr float ratioPenalty = 0.1F;
 /// The cost of a base peak that is too heavy to come from the reference compound.
 constexpr float heavyPeakPenalty = 0.25F;
+/// The most that the unknown's strongest peak above all that a reference explains speaks against it, as the weight that
+/// `heavyPeakPenalty` scales: that of a peak of 9% of the base peak. A weak peak up there is a heavier compound's
+/// molecular ion, which the cosine hardly sees; a stronger one the cosine already holds against the reference by its
+/// own weight, and it may as well be a compound eluting with the unknown's, which would otherwise bury the
+/// unknown's own reference below the tenth hit.
+constexpr float heavyPeakMost = 0.3F;
 /// Isotope peaks reach this far above the molecular weight.
 constexpr int isotopeReach = 6;
 /// What makes a near match less likely to be the compound costs the score a share of its distance from a perfect
@@ -419,8 +425,10 @@ public:
                 if (bleed)
                     bleedPeaks.push_back(peak);
                 // Bleed above a lighter reference's molecular ion does not speak against that reference.
-                const float excess =
-                    bleed ? 0 : Weighting::Similarity().OfAbundance(peak.abundance) * damping.Of(peak.abundance);
+                const float excess = bleed
+                                         ? 0
+                                         : std::min(heavyPeakMost, Weighting::Similarity().OfAbundance(peak.abundance) *
+                                                                       damping.Of(peak.abundance));
                 masses[peak.mz] = {peak.abundance, 0, WeightOf(peak) * WeightOf(peak), excess};
                 peaks.push_back(peak);
                 lastMz = peak.mz;
