@@ -134,9 +134,13 @@ TEST(Mgf, APrecursorThatCannotBeReadIsToldAtItsLine) {
                          "BEGIN IONS\nTITLE=unknown\nPEPMASS=N/A\n50 1\nEND IONS\n"
                          "BEGIN IONS\nTITLE=zero\nPEPMASS=0\n50 1\nEND IONS\n"
                          "BEGIN IONS\nTITLE=comma\nPEPMASS=406,28 1200\n50 1\nEND IONS\n"
-                         "BEGIN IONS\nTITLE=later\nPEPMASS=  x1 1200\n50 1\nEND IONS\n"),
+                         "BEGIN IONS\nTITLE=later\nPEPMASS=  x1 1200\n50 1\nEND IONS\n"
+                         "BEGIN IONS\nTITLE=negative\nPEPMASS=-406.28\n50 1\nEND IONS\n"
+                         "BEGIN IONS\nTITLE=beyond\nPEPMASS=2e6\n50 1\nEND IONS\n"),
                 ElementsAre("3: \"PEPMASS=abc\" gives no precursor m/z", "unknown", "zero", "comma",
-                            "23: \"PEPMASS=  x1 1200\" gives no precursor m/z"));
+                            "23: \"PEPMASS=x1\" gives no precursor m/z",
+                            "28: \"PEPMASS=-406.28\" gives no precursor m/z between 1 and 1000000",
+                            "33: \"PEPMASS=2e6\" gives no precursor m/z between 1 and 1000000"));
 }
 
 TEST(Mgf, GivesItsGlobalKeysToEachEntryOnlySoFar) {

@@ -47,6 +47,16 @@ void ParsePeakOf(std::string_view entry, std::string_view line, std::vector<Accu
     }
 }
 
+/// A key of an entry, such as a precursor m/z that cannot be read, whose fault is told at its line.
+void AddAt(EntryBuilder& builder, std::string_view entry, std::string_view line, std::string_view key,
+           std::string_view value) {
+    try {
+        builder.Add(key, value);
+    } catch (const Error& error) {
+        throw EntryLineError(static_cast<std::size_t>(line.data() - entry.data()), error.what());
+    }
+}
+
 class MgfReader : public SpectrumReader {
 public:
     explicit MgfReader(std::string_view text) : text(text) {
@@ -89,14 +99,10 @@ public:
             else if (EqualsIgnoringCase(pair->key, "TITLE"))
                 title = pair->value;
             else if (EqualsIgnoringCase(pair->key, "PEPMASS")) {
-                // The precursor makes the entry a spectrum of its ion: read without it, the entry would come in as
-                // another kind of spectrum without a word.
-                if (!builder.Add(pair->key, PrecursorOf(pair->value)))
-                    throw EntryLineError(static_cast<std::size_t>(line.data() - original.data()),
-                                         fmt::format("\"{}\" gives no precursor m/z", Excerpt(line)));
+                AddAt(builder, original, line, pair->key, PrecursorOf(pair->value));
                 precursorCharge = ChargeOf(pair->value);
             } else {
-                builder.Add(pair->key, pair->value);
+                AddAt(builder, original, line, pair->key, pair->value);
             }
         }
         // Beside a name, the title becomes a synonym.
