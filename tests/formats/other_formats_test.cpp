@@ -314,6 +314,53 @@ TEST(XmlScans, ThePolarityMayComeFromTheFilterLine) {
     EXPECT_EQ(PolarityOfFilterLine("Full ms2 445.35@cid35.00 [110-905]"), std::nullopt);
 }
 
+// A value that is no number is kept in the comment and told of, where it once became 0 without a word; a precursor
+// m/z that is none refuses the scan, which would otherwise come in as a spectrum of another kind.
+TEST(XmlScans, AValueThatIsNoNumberIsKeptInTheCommentAndToldOf) {
+    const auto mzXml = [](std::string_view attributes, std::string_view precursor = "445.12") {
+        return fmt::format(
+            "<mzXML><msRun><scan num='1' msLevel='2' {}><precursorMz precursorCharge='2'>{}</precursorMz>"
+            "<peaks precision='32'>QsgAAD+AAAA=</peaks></scan></msRun></mzXML>",
+            attributes, precursor);
+    };
+    const auto mzData = [](std::string_view ion, std::string_view settings = "") {
+        return fmt::format(
+            "<mzData><spectrumList><spectrum id='1'><spectrumDesc><spectrumSettings><spectrumInstrument msLevel='2'>{}"
+            "</spectrumInstrument></spectrumSettings><precursorList><precursor msLevel='1' spectrumRef='0'>"
+            "<ionSelection>{}</ionSelection></precursor></precursorList></spectrumDesc>"
+            "<mzArrayBinary><data precision='32' endian='big' length='1'>QsgAAA==</data></mzArrayBinary>"
+            "<intenArrayBinary><data precision='32' endian='big' length='1'>QAAAAA==</data></intenArrayBinary>"
+            "</spectrum></spectrumList></mzData>",
+            settings, ion);
+    };
+    const std::string mz = "<cvParam name='MassToChargeRatio' value='445.12'/>";
+    const struct {
+        const char* fileName;
+        std::string text;
+        const char* comment;
+        const char* unread;
+    } cases[] = {
+        {"a.mzxml", mzXml("retentionTime='PTabcS'"), "retentionTime=PTabcS",
+         "retention time: \"retentionTime=PTabcS\" is no duration"},
+        {"a.mzxml", mzXml("collisionEnergy='high' retentionTime='PT90S'"), "collisionEnergy=high",
+         "collision energy: \"collisionEnergy=high\" is not a number"},
+        {"a.mzdata", mzData(mz + "<cvParam name='ChargeState' value='two'/>"), "ChargeState=two",
+         "charge: \"ChargeState=two\" is not a number"},
+        {"a.mzdata", mzData(mz, "<cvParam name='TimeInMinutes' value='a b'/>"), "TimeInMinutes=\"a b\"",
+         "retention time: \"TimeInMinutes=\"a b\"\" is not a number"},
+        {"a.mzdata", mzData(mz, "<cvParam name='TimeInSeconds' value='90'/>"), "", ""},
+    };
+    for (const auto& [fileName, text, comment, unread] : cases) {
+        const Spectrum spectrum = ReadFirst(fileName, text);
+        EXPECT_EQ(spectrum.precursorMz, 445.12) << text;
+        EXPECT_EQ(spectrum.comment, comment) << text;
+        EXPECT_EQ(UnreadText(spectrum), unread) << text;
+    }
+    EXPECT_THAT(Outcomes("a.mzxml", mzXml("", "n/a")), ElementsAre("1: \"precursorMz=n/a\" gives no precursor m/z"));
+    EXPECT_THAT(Outcomes("a.mzdata", mzData("<cvParam name='MassToChargeRatio' value='x'/>")),
+                ElementsAre("1: \"MassToChargeRatio=x\" gives no precursor m/z"));
+}
+
 // Some writers put every element in a namespace of their own, with its prefix.
 TEST(XmlScans, ReadElementsThatCarryANamespacePrefix) {
     const std::string peaks = "<x:peaks precision='32'>QsgAAD+AAAA=</x:peaks>";
