@@ -73,6 +73,27 @@ TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {
     EXPECT_EQ(PeakText(file.Read(5)), "41 999");
 }
 
+// Every m/z or intensity depends on its factor, so one that cannot be read refuses the block, where it once stood as 1.
+TEST(Jcamp, AFactorThatCannotBeReadRefusesTheBlock) {
+    const auto block = [](std::string_view labels) {
+        return fmt::format("##TITLE=A\n{}\n##PEAK TABLE=(XY..XY)\n82,1 84,2\n##END=\n", labels);
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"##XFACTOR=0,5", "41 500, 42 999"},
+        {"##XFACTOR=\n##YFACTOR=2", "82 500, 84 999"},
+        {"##XFACTOR=abc", "1: ##XFACTOR=abc is not a factor above 0"},
+        {"##YFACTOR=0", "1: ##YFACTOR=0 is not a factor above 0"},
+        {"##XFACTOR=-1", "1: ##XFACTOR=-1 is not a factor above 0"},
+    };
+    for (const auto& [labels, outcome] : cases) {
+        const std::vector<std::string> outcomes = Outcomes("a.jdx", block(labels));
+        ASSERT_EQ(outcomes.size(), 1u) << labels;
+        EXPECT_EQ(outcomes[0] == "A" ? PeakText(ReadFirst("a.jdx", block(labels))) : outcomes[0], outcome) << labels;
+    }
+    EXPECT_THAT(Outcomes("a.jdx", "##TITLE=A\n##DELTAX=x\n##XYDATA=(X++(Y..Y))\n40 150 25\n##END=\n"),
+                ElementsAre("1: ##DELTAX=x is not a factor other than 0"));
+}
+
 TEST(Jcamp, PagesRepeatTheirBlocksHeaderOnlySoFar) {
     const auto block = [](std::string_view title, std::size_t headerLines, int pages) {
         std::string text = fmt::format("##TITLE={}\n##DATA TYPE=MASS SPECTRUM\n##NTUPLES=MASS SPECTRUM\n", title);
