@@ -215,16 +215,23 @@ TEST(Dialects, AValueThatIsNoNumberIsKeptInTheCommentAndToldOf) {
 
 // The first of two values that differ holds, as the first CAS number does; the second is kept in the comment, where
 // the second once took the place of the first without a word.
-TEST(Dialects, OfANumberGivenTwiceTheFirstHoldsAndTheOtherIsToldOf) {
+TEST(Dialects, OfAValueGivenTwiceTheFirstHoldsAndTheOtherIsToldOf) {
     const Spectrum spectrum = ReadFirst("a.msp",
                                         "Name: A\nMW: 120\nMW: 130\nExactMass: 120.1\nExactMass: 120.1\n"
-                                        "ZARN#: 7\nZARN#: 8\nNum Peaks: 1\n41 999\n");
-    EXPECT_EQ(std::tuple(spectrum.nominalMass, spectrum.exactMass, spectrum.registryNumber),
-              std::tuple(120, 120.1, 7u));
-    EXPECT_EQ(spectrum.comment, "MW=130 ZARN#=8");
+                                        "ZARN#: 7\nZARN#: 8\nFormula: C2H6O\nFormula: C2 H6 O\nFormula: CH4\n"
+                                        "RI: s=1000\nRI: s=1000 p=1500\nRI: s=1100\nNum Peaks: 1\n41 999\n");
+    EXPECT_EQ(std::tuple(spectrum.nominalMass, spectrum.exactMass, spectrum.registryNumber, spectrum.formula),
+              std::tuple(120, 120.1, 7u, "C2H6O"));
+    EXPECT_EQ(spectrum.retentionIndexes,
+              (std::vector<RetentionIndex>{{ColumnType::SemiStandardNonPolar, 1000}, {ColumnType::Polar, 1500}}));
+    EXPECT_EQ(spectrum.comment, "MW=130 ZARN#=8 Formula=CH4 RI=s=1100");
     EXPECT_EQ(UnreadText(spectrum),
               "second molecular weight: \"MW=130\" differs from the first, 120; second registry number: \"ZARN#=8\" "
-              "differs from the first, 7");
+              "differs from the first, 7; second formula: \"Formula=CH4\" differs from the first, C2H6O; second "
+              "retention index: \"RI=s=1100\" differs from the first, 1000");
+    // Two titles name the entry and give a synonym, where the second once took the first one's place.
+    EXPECT_EQ(ReadFirst("a.mgf", "BEGIN IONS\nTITLE=first\nTITLE=second\nPEPMASS=100\n50 1\nEND IONS\n").synonyms,
+              std::vector<std::string>{"second"});
 }
 
 // Without its precursor an entry would come in as a spectrum of another kind, so one that cannot be read refuses it

@@ -156,6 +156,13 @@ std::string FormulaProblem(const std::string& formula) {
     return fmt::format("the formula {} cannot be read", shown);
 }
 
+/// Whether two formulas that can be read name the same atoms, in whatever order.
+bool SameFormula(const std::string& first, const std::string& second) {
+    const auto one = chem::Formula::Parse(first);
+    const auto other = chem::Formula::Parse(second);
+    return first == second || (one && other && one->HillTextWithCharge() == other->HillTextWithCharge());
+}
+
 /// "BSYNRYMUTXBXSQ-UHFFFAOYSA-N": blocks of 14 and 10 capitals and a capital.
 bool IsInchiKeyShaped(std::string_view text) {
     constexpr std::size_t firstBlock = 14;
@@ -341,7 +348,11 @@ bool EntryBuilder::TakeFormula(const std::string& value) {
             spectrum.unreadValues.push_back({"formula", std::move(why)});
         return false;
     }
-    spectrum.formula = ReadAsMeant(std::move(formula));
+    std::string meant = ReadAsMeant(std::move(formula));
+    if (!spectrum.formula.empty() && !SameFormula(spectrum.formula, meant))
+        return Unreadable("second formula", fmt::format("differs from the first, {}", spectrum.formula));
+    if (spectrum.formula.empty())
+        spectrum.formula = std::move(meant);
     return true;
 }
 
@@ -365,6 +376,12 @@ bool EntryBuilder::Take(Tag tag, const std::string& value) {
     switch (tag) {
         case Tag::RetentionIndexes: {
             const auto indexes = ParseRetentionIndexes(value);
+            // A second index on the same column would take the place of the first.
+            for (const RetentionIndex& index : indexes) {
+                if (const auto first = spectrum.RetentionIndexOn(index.column); first && first->value != index.value)
+                    return Unreadable("second retention index",
+                                      fmt::format("differs from the first, {}", first->value));
+            }
             for (const RetentionIndex& index : indexes)
                 spectrum.SetRetentionIndex(index);
             if (!indexes.empty() || ParseNumber<double>(value) == 0 || IsNoNumber(value))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "base/error.h"
 #include "base/numbers.h"
@@ -84,7 +85,7 @@ public:
 
         EntryBuilder builder;
         std::vector<AccuratePeak> peaks;
-        std::string_view title;
+        std::vector<std::string_view> titles;
         std::string_view precursorCharge;
         while (const auto whole = TakeLine(entry)) {
             const std::string_view line = Trim(*whole);
@@ -97,7 +98,7 @@ public:
             else if (!pair)
                 ParsePeakOf(original, line, peaks);
             else if (EqualsIgnoringCase(pair->key, "TITLE"))
-                title = pair->value;
+                titles.push_back(pair->value);
             else if (EqualsIgnoringCase(pair->key, "PEPMASS")) {
                 AddAt(builder, original, line, pair->key, PrecursorOf(pair->value));
                 precursorCharge = ChargeOf(pair->value);
@@ -105,8 +106,10 @@ public:
                 AddAt(builder, original, line, pair->key, pair->value);
             }
         }
-        // Beside a name, the title becomes a synonym.
-        builder.Add("Name", title);
+        // Beside a name, the title becomes a synonym, and so does a second title, which once took the first one's
+        // place.
+        for (const std::string_view title : titles)
+            builder.Add("Name", title);
 
         Spectrum spectrum = builder.Finish(std::move(peaks));
         // A CHARGE of the entry's own comes first, then the one that its PEPMASS gives, then the file's.
