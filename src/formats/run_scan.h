@@ -30,7 +30,7 @@ struct ScanPrecursor {
 /// What a scan whose precursor m/z cannot be read goes without, which a spectrum file's reader refuses it for.
 inline constexpr std::string_view precursorMzField = "precursor m/z";
 
-/// A value of a scan that a reader could not take, such as a retention time that is no duration.
+/// A value of a scan that a reader could not take, such as a retention time that is not a duration.
 struct UnreadScanValue {
     std::string field;  ///< What the scan goes without.
     std::string given;  ///< The attribute or parameter and its value as the file has them, name=value.

@@ -362,7 +362,7 @@ TEST(XmlScans, AValueThatIsNoNumberIsKeptInTheCommentAndToldOf) {
         const char* unread;
     } cases[] = {
         {"a.mzxml", mzXml("retentionTime='PTabcS'"), "retentionTime=PTabcS",
-         "retention time: \"retentionTime=PTabcS\" is no duration"},
+         "retention time: \"retentionTime=PTabcS\" is not a duration"},
         {"a.mzxml", mzXml("collisionEnergy='high' retentionTime='PT90S'"), "collisionEnergy=high",
          "collision energy: \"collisionEnergy=high\" is not a number"},
         {"a.mzdata", mzData(mz + "<cvParam name='ChargeState' value='two'/>"), "ChargeState=two",

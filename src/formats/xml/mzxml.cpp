@@ -42,7 +42,8 @@ public:
             if (const auto minutes = Minutes(time))
                 scan.retentionTime = *minutes;
             else if (!Trim(time).empty())
-                scan.unreadValues.push_back({"retention time", ValueAsGiven("retentionTime", time), "is no duration"});
+                scan.unreadValues.push_back(
+                    {"retention time", ValueAsGiven("retentionTime", time), "is not a duration"});
             scan.collisionEnergy =
                 NumberOf<double>(scan, "collision energy", "collisionEnergy", attributes["collisionEnergy"]);
             peakCount = ParseNumber<std::size_t>(attributes["peaksCount"]);
