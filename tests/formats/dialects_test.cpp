@@ -211,6 +211,10 @@ TEST(Dialects, AValueThatIsNoNumberIsKeptInTheCommentAndToldOf) {
         EXPECT_EQ(spectrum.experimental.Get(Experimental::RetentionTime), retentionTime) << keys;
         EXPECT_EQ(spectrum.tags.Get(Tag::Charge), charge) << keys;
     }
+    // So fares the charge that an MGF file gives its entries.
+    const Spectrum global = ReadFirst("a.mgf", "CHARGE=x\nBEGIN IONS\nPEPMASS=195.09\n138 999\nEND IONS\n");
+    EXPECT_EQ(std::tuple(global.tags.Get(Tag::Charge), global.comment, UnreadText(global)),
+              std::tuple("", "CHARGE=x", "charge: \"CHARGE=x\" is not a number"));
 }
 
 // The first of two values that differ holds, as the first CAS number does; the second is kept in the comment, where

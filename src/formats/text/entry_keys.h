@@ -37,6 +37,9 @@ public:
     bool Add(std::string_view key, std::string_view value) { return Add(Field(key, value)); }
     bool Add(const Field& field);
 
+    /// Whether the entry has given a value of the field so far.
+    bool Has(Tag tag) const { return spectrum.tags.Has(tag); }
+
     /// The number of peaks that the entry says it has; 0 when it does not say.
     std::size_t AnnouncedPeaks() const { return announcedPeaks; }
 

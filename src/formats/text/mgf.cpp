@@ -111,12 +111,13 @@ public:
         for (const std::string_view title : titles)
             builder.Add("Name", title);
 
+        // A CHARGE of the entry's own comes first, then the one that its PEPMASS gives, then the file's, which is
+        // told of as the entry's own where it is no number.
+        if (!builder.Has(Tag::Charge) && !precursorCharge.empty())
+            builder.Add("CHARGE", precursorCharge);
+        if (!builder.Has(Tag::Charge) && !globalCharge.empty())
+            builder.Add("CHARGE", Shared(globalCharge));
         Spectrum spectrum = builder.Finish(std::move(peaks));
-        // A CHARGE of the entry's own comes first, then the one that its PEPMASS gives, then the file's.
-        if (!spectrum.tags.Has(Tag::Charge) && !precursorCharge.empty())
-            spectrum.tags.Add(Tag::Charge, std::string(precursorCharge));
-        if (!spectrum.tags.Has(Tag::Charge))
-            spectrum.tags.Add(Tag::Charge, Shared(globalCharge));
         if (!spectrum.tags.Has(Tag::InstrumentType))
             spectrum.tags.Add(Tag::InstrumentType, Shared(globalInstrument));
         return spectrum;
