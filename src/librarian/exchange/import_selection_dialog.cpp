@@ -149,6 +149,8 @@ public:
         importOptions->setEnabled(contents.usesImportOptions);
         QPushButton* searchOptions =
             Button("&Search Options", [&workbench] { EditSearchOptions(workbench, SearchKind::Spectrum); });
+        // The sentences wrap within the preview's width, which they would otherwise widen at the list's expense.
+        loss->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         loss->setVisible(false);
         SetContent(
             Column({Row({list, Column({preview, loss})}), Row({importOptions, searchOptions, threshold, Stretch()})}));
