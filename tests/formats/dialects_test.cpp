@@ -211,6 +211,9 @@ TEST(Dialects, AValueThatIsNoNumberIsKeptInTheCommentAndToldOf) {
         EXPECT_EQ(spectrum.experimental.Get(Experimental::RetentionTime), retentionTime) << keys;
         EXPECT_EQ(spectrum.tags.Get(Tag::Charge), charge) << keys;
     }
+    // A charge that names the polarity gives the ion mode.
+    const Spectrum named = ReadFirst("a.msp", "Name: A\nCharge: negative\nNum Peaks: 1\n41 999\n");
+    EXPECT_EQ(std::tuple(named.polarity, named.comment, UnreadText(named)), std::tuple(Polarity::Negative, "", ""));
     // So fares the charge that an MGF file gives its entries.
     const Spectrum global = ReadFirst("a.mgf", "CHARGE=x\nBEGIN IONS\nPEPMASS=195.09\n138 999\nEND IONS\n");
     EXPECT_EQ(std::tuple(global.tags.Get(Tag::Charge), global.comment, UnreadText(global)),

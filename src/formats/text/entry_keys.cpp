@@ -407,8 +407,12 @@ bool EntryBuilder::Take(Tag tag, const std::string& value) {
             break;
         case Tag::Charge:
             // "2+", "-1", "2+ and 3+": a charge is a number, with or without its sign; a sign alone gives the polarity.
-            if (std::ranges::none_of(value, IsDigit) && !Trim(value, "+-").empty())
+            // Some writers name the polarity there.
+            if (std::ranges::none_of(value, IsDigit) && !Trim(value, "+-").empty()) {
+                if (NamesPolarity(value) && Words(value).size() == 1)
+                    return Take(Tag::IonMode, value);
                 return IsNoNumber(value) || NotANumber("charge", value);
+            }
             break;
         case Tag::SpectrumType:
             // Some programs use this key for the shape of the peaks.
