@@ -40,6 +40,10 @@ std::string DescribeUnread(const UnreadValue& value) {
     return fmt::format("taken without its {}: {}", value.field, value.reason);
 }
 
+std::string UnreadSentence(const UnreadValue& value) {
+    return fmt::format("Taken without its {}, which is kept in its comment: {}.", value.field, value.reason);
+}
+
 std::optional<RetentionIndex> Spectrum::RetentionIndexOn(ColumnType column) const {
     const auto found = std::ranges::find(retentionIndexes, column, &RetentionIndex::column);
     return found == retentionIndexes.end() ? std::nullopt : std::optional(*found);

@@ -153,6 +153,8 @@ struct Spectrum {
 
 /// "taken without its retention time: REASON", in UTF-8, as the console programs name such a loss after the entry.
 std::string DescribeUnread(const UnreadValue& value);
+/// "Taken without its retention time, which is kept in its comment: REASON.", in UTF-8, as the import's list tells it.
+std::string UnreadSentence(const UnreadValue& value);
 
 /// The integer peaks of a list in ascending m/z: intensities summed by nearest whole m/z and scaled to
 /// `baseAbundance`, and only the `maxIntegerPeaks` largest kept. An annotation of one character, or the flag

@@ -379,6 +379,28 @@ TEST_F(Exchange, AStructureBringsTheCommentOfItsFileAndTakesItToAnExport) {
     EXPECT_EQ(lines[2], "Wood spirit");
 }
 
+// The spectrum that a record of an SD file carries loses a value that is no number as that of a spectrum file does,
+// and the list and the import tell of it in the same words.
+TEST_F(Exchange, AnSdRecordReadWithoutAValueIsToldOf) {
+    const std::string records = std::string(methanol) + "> <RT>\nabc\n\n> <MASS SPECTRAL PEAKS>\n31 999\n\n$$$$\n" +
+                                std::string(methanol) + "> <MASS SPECTRAL PEAKS>\n31 999\n\n$$$$\n";
+    dialogs.Expect([](QDialog& dialog) {
+        const QAbstractItemModel& model = *dialog.findChild<QTreeView*>()->model();
+        EXPECT_FALSE(model.index(0, 1).data(Qt::DecorationRole).isNull());
+        EXPECT_TRUE(model.index(1, 1).data(Qt::DecorationRole).isNull());
+        QTextDocument tip;
+        tip.setHtml(model.index(0, 1).data(Qt::ToolTipRole).toString());
+        EXPECT_EQ(tip.toPlainText(),
+                  "Methanol\nTaken without its retention time, which is kept in its comment: \"RT=abc\" is not a "
+                  "number.");
+        Click(dialog, "Import All");
+    });
+    ASSERT_EQ(ImportSpectraFile(bench, File("timed.sdf", records), {.structureFile = true}), 2);
+    EXPECT_EQ(messages.texts, QStringList{"Warning: \"Methanol\" is taken without its retention time, which is kept "
+                                          "in its comment: \"RT=abc\" is not a number."});
+    EXPECT_EQ(Row(0)->comment, "RT=abc");
+}
+
 // A text file holds the structure as SMILES, which has no place for a drawing's abbreviations such as COOH.
 TEST_F(Exchange, AnAbbreviatedGroupGoesIntoATextExportAtomByAtom) {
     constexpr std::string_view nitrobenzoicAcid =

@@ -282,6 +282,22 @@ QString StructureFailures::WhyPeaksNot(int number) {
     return {};
 }
 
+QString StructureFailures::LossOf(int number) {
+    const auto [known, isNew] = losses.try_emplace(number);
+    if (!isNew)
+        return known->second;
+    QStringList sentences;
+    try {
+        if (!spectra)
+            spectra = std::make_unique<formats::SpectrumFile>(ToPath(path));
+        for (const formats::UnreadValue& value : spectra->Read(static_cast<std::size_t>(number - 1)).unreadValues)
+            sentences += FromUtf8(formats::UnreadSentence(value));
+    } catch (const Error&) {
+        // A record whose peaks cannot be read is told of as such.
+    }
+    return known->second = sentences.join('\n');
+}
+
 bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, const QString& path,
                               StructureFailures& failures, std::vector<ImportItem>& items) {
     const auto read = [&](const ImportItem& item) {
@@ -297,9 +313,13 @@ bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile&
         why[0] = why[0].toUpper();
         return why + '.';
     };
-    CDlgImportSelectItems dialog(
-        workbench, items,
-        {"Number of structures found: %d", "The names of structures retrieved", read, !path.isEmpty(), whyEmpty});
+    // The records of an SD file may carry spectra, which may lose values as those of a spectrum file do.
+    const auto lossOf = [&failures, &path](const ImportItem& item) {
+        return path.isEmpty() ? QString() : failures.LossOf(item.id.recordNumber);
+    };
+    CDlgImportSelectItems dialog(workbench, items,
+                                 {"Number of structures found: %d", "The names of structures retrieved", read,
+                                  !path.isEmpty(), whyEmpty, lossOf});
     return dialog.Run();
 }
 

@@ -68,11 +68,8 @@ fs::path PathOf(const char* text) {
 /// What the list of a file says of the values of an entry that could not be read: a sentence for each, after a TAB.
 std::string UnreadNote(const formats::Spectrum& spectrum) {
     std::string note;
-    for (const formats::UnreadValue& value : spectrum.unreadValues) {
-        const std::string sentence =
-            fmt::format("Taken without its {}, which is kept in its comment: {}.", value.field, value.reason);
-        note += '\t' + ReplaceAll(Utf8ToCp1252(sentence), "\t", " ");
-    }
+    for (const formats::UnreadValue& value : spectrum.unreadValues)
+        note += '\t' + ReplaceAll(Utf8ToCp1252(formats::UnreadSentence(value)), "\t", " ");
     return note;
 }
 
