@@ -146,8 +146,8 @@ private:
                 Warn(origin, "taken without its structure: " + drawing.failure);
             else if (!spectrum.unreadStructure.empty() && drawing.molBlock.empty())
                 Warn(origin, "taken without its structure: " + spectrum.unreadStructure);
-            if (!spectrum.unreadFormula.empty())
-                Warn(origin, "taken without its formula: " + spectrum.unreadFormula);
+            for (const formats::UnreadValue& value : spectrum.unreadValues)
+                Warn(origin, formats::DescribeUnread(value));
             if (spectrum.substitutedCharacters > 0)
                 Warn(origin, fmt::format("taken with {} {} that code page 1252 lacks, each as \"?\"",
                                          spectrum.substitutedCharacters,

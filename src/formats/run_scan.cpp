@@ -9,6 +9,8 @@
 
 #include "base/error.h"
 #include "base/text.h"
+#include "formats/text/outside_text.h"
+#include "formats/text/stored_note.h"
 
 namespace zarnms::formats {
 namespace {
@@ -64,6 +66,12 @@ std::optional<Polarity> PolarityOfFilterLine(std::string_view filterLine) {
     return std::nullopt;
 }
 
+std::string ValueAsGiven(std::string_view name, std::string_view value) {
+    value = Trim(value);
+    const std::string_view quote = value.find(' ') == std::string_view::npos ? "" : "\"";
+    return fmt::format("{0}={1}{2}{1}", name, quote, value);
+}
+
 Spectrum ToSpectrum(const Scan& scan) {
     Spectrum spectrum;
     spectrum.name = fmt::format("Scan {}", scan.number);
@@ -83,6 +91,11 @@ Spectrum ToSpectrum(const Scan& scan) {
         spectrum.tags.Add(Tag::Charge, fmt::to_string(scan.charge));
     if (scan.collisionEnergy != 0)
         spectrum.tags.Add(Tag::CollisionEnergy, fmt::to_string(scan.collisionEnergy));
+
+    for (const auto& [field, given, what] : scan.unreadValues) {
+        spectrum.comment += (spectrum.comment.empty() ? "" : " ") + ToStoredNote(given);
+        spectrum.unreadValues.push_back({field, fmt::format("\"{}\" {}", Excerpt(given), what)});
+    }
 
     for (std::size_t i = 0; i < scan.mz.size(); ++i) {
         if (scan.intensities[i] > 0)

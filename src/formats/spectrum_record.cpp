@@ -1,5 +1,7 @@
 #include "formats/spectrum_record.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -32,6 +34,14 @@ int Spectrum::Charge() const {
     const std::string_view type = PrecursorType();
     const std::size_t bracket = type.rfind(']');
     return bracket == std::string_view::npos ? 1 : std::max(1, FirstDigits(type.substr(bracket)));
+}
+
+std::string DescribeUnread(const UnreadValue& value) {
+    return fmt::format("taken without its {}: {}", value.field, value.reason);
+}
+
+std::string UnreadSentence(const UnreadValue& value) {
+    return fmt::format("Taken without its {}, which is kept in its comment: {}.", value.field, value.reason);
 }
 
 std::optional<RetentionIndex> Spectrum::RetentionIndexOn(ColumnType column) const {

@@ -68,6 +68,14 @@ struct PredictedRetentionIndex {
     bool operator==(const PredictedRetentionIndex&) const = default;
 };
 
+/// A value that a reader found but could not take, as in "taken without its retention time: REASON".
+struct UnreadValue {
+    std::string field;   ///< What the spectrum goes without, such as "formula" or "retention time".
+    std::string reason;  ///< Why, in UTF-8, with the key and value as the comment keeps them.
+
+    bool operator==(const UnreadValue&) const = default;
+};
+
 /// A mass spectrum and what is known of its compound: what readers produce and what the engine stores and searches.
 /// Texts are code page 1252 with Greek letters in their stored form. A number that is 0 is absent.
 struct Spectrum {
@@ -103,9 +111,10 @@ struct Spectrum {
     /// Why a structure that the source held as atoms and bonds could not be read, for whoever stores the spectrum to
     /// say which came without; empty when nothing was lost.
     std::string unreadStructure;
-    /// Why the formula that the source gave could not be read, in UTF-8, for whoever stores the spectrum to say that it
-    /// came without; empty when it had none or it was read. Its text is among the comment's other keys.
-    std::string unreadFormula;
+    /// The values of the source that could not be read, such as a formula that names no element or a retention time
+    /// that is no number, for whoever stores the spectrum to say that it came without them. Their texts are among the
+    /// comment's other keys.
+    std::vector<UnreadValue> unreadValues;
     /// How many characters of the source's texts code page 1252 lacks, each of which stands as a question mark, for
     /// whoever stores the spectrum to say so.
     int substitutedCharacters = 0;
@@ -141,6 +150,11 @@ struct Spectrum {
     /// Molecules are equal only when they are the same object.
     bool operator==(const Spectrum&) const = default;
 };
+
+/// "taken without its retention time: REASON", in UTF-8, as the console programs name such a loss after the entry.
+std::string DescribeUnread(const UnreadValue& value);
+/// "Taken without its retention time, which is kept in its comment: REASON.", in UTF-8, as the import's list tells it.
+std::string UnreadSentence(const UnreadValue& value);
 
 /// The integer peaks of a list in ascending m/z: intensities summed by nearest whole m/z and scaled to
 /// `baseAbundance`, and only the `maxIntegerPeaks` largest kept. An annotation of one character, or the flag

@@ -1,8 +1,10 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "base/error.h"
 #include "base/files.h"
 #include "base/fixed_text.h"
+#include "base/text.h"
 #include "engine/api/engine_op.h"
 #include "engine/api/engine_state.h"
 #include "engine/api/import_conversion.h"
@@ -101,6 +103,39 @@ TEST_F(FileHandlers, ScansAndReadsAFileWithTheImportOptions) {
     folder.Write("in.msp", "Subject: not a spectrum\n");
     EXPECT_EQ(Run(EngineOp::ReadFileSpectrum), Result::NotFound) << "the file has changed";
     EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
+}
+
+// The list tells of each value that an entry is read without, and so does the reading of the entry, as what it goes
+// without and why, as many as the text has room for and then how many more.
+TEST_F(FileHandlers, TheValuesThatAnEntryIsReadWithoutAreTold) {
+    std::string keys;
+    for (int i = 0; i < 20; ++i)
+        keys += fmt::format("RTINSECONDS=t{}\n", i);
+    const std::string source = folder.Write("in.mgf",
+                                            "BEGIN IONS\nTITLE=A\nPEPMASS=195.09\nCHARGE=x\nRTINSECONDS=abc\n"
+                                            "138 999\nEND IONS\nBEGIN IONS\nTITLE=B\nPEPMASS=195.09\n" +
+                                                keys + "138 999\nEND IONS\n");
+    std::string names(10000, '-');
+    request.sourcePath = source.c_str();
+    request.output = names.data();
+    request.outputSize = static_cast<std::int32_t>(names.size());
+    ASSERT_EQ(Run(EngineOp::ScanSpectrumFile), Result::Ok);
+    const std::string listed = names.substr(0, static_cast<std::size_t>(request.outputSize));
+    EXPECT_THAT(listed, testing::StartsWith("A 1\tTaken without its charge, which is kept in its comment: \"CHARGE=x\" "
+                                            "is not a number.\tTaken without its retention time, which is kept in its "
+                                            "comment: \"RTINSECONDS=abc\" is not a number.\nB 2\tTaken without"));
+
+    SetFieldText(request.text, "1");
+    ASSERT_EQ(Run(EngineOp::ReadFileSpectrum), Result::Ok);
+    EXPECT_EQ(FieldText(request.text),
+              "\ncharge\t\"CHARGE=x\" is not a number\nretention time\t\"RTINSECONDS=abc\" is not a number");
+
+    SetFieldText(request.text, "2");
+    ASSERT_EQ(Run(EngineOp::ReadFileSpectrum), Result::Ok);
+    const auto lines = Split(FieldText(request.text), '\n');
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "retention time\t\"RTINSECONDS=t0\" is not a number");
+    EXPECT_EQ(lines.size() - 2 + std::stoul(std::string(lines.back())), 20u) << "the last line counts the rest";
 }
 
 TEST_F(FileHandlers, TheModeOfAFileReadHoldsEachAccuracyInItsOwnByte) {

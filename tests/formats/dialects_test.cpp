@@ -147,6 +147,116 @@ TEST(Dialects, RetentionTimesAreFoundWhereverTheyAreGiven) {
             << keys;
 }
 
+// A value that its key says is a number and that is none, or one out of range, goes into the comment as the file had
+// it, and the spectrum says that it came without it, where it once went there without a word, or gave a time of 0.
+TEST(Dialects, AValueThatIsNoNumberIsKeptInTheCommentAndToldOf) {
+    const struct {
+        const char* file;
+        const char* keys;
+        const char* comment;
+        const char* unread;
+        const char* retentionTime = "";
+        const char* charge = "2+";
+    } cases[] = {
+        {"a.mgf", "RTINSECONDS=abc", "RTINSECONDS=abc", "retention time: \"RTINSECONDS=abc\" is not a number"},
+        {"a.mgf", "RTINSECONDS=12 abc", "RTINSECONDS=\"12 abc\"",
+         "retention time: \"RTINSECONDS=\"12 abc\"\" is not a number of seconds"},
+        // The charge that the precursor gives holds in place of one that cannot be read.
+        {"a.mgf", "CHARGE=x", "CHARGE=x", "charge: \"CHARGE=x\" is not a number"},
+        {"a.mgf", "RTINSECONDS=150 s\nCHARGE=3+", "", "", "2.5", "3+"},
+        {"a.mgf", "RTINSECONDS=2.5 min", "", "", "2.5"},
+        {"a.mgf", "RTINSECONDS=120-130.2", "", "", "2"},
+        {"a.mgf", "RTINSECONDS=-\nCHARGE=?", "", ""},
+        {"a.msp", "RT: abc", "RT=abc", "retention time: \"RT=abc\" is not a number"},
+        {"a.msp", "RT: 1e400", "RT=1e400", "retention time: \"RT=1e400\" is out of range"},
+        {"a.msp", "MW: abc\nExactMass: 1e400", "MW=abc ExactMass=1e400",
+         "molecular weight: \"MW=abc\" is not a number; exact mass: \"ExactMass=1e400\" is out of range"},
+        {"a.msp", "MW: -5", "MW=-5", "molecular weight: \"MW=-5\" is not between 0 and 1000000"},
+        {"a.msp", "RI: xyz\nPredicted_RI: zz", "RI=xyz Predicted_RI=zz",
+         "retention index: \"RI=xyz\" is not a number; predicted retention index: \"Predicted_RI=zz\" is not a "
+         "number"},
+        {"a.msp", "RI: -5", "RI=-5", "retention index: \"RI=-5\" is not between 1 and 16383"},
+        {"a.msp", "ZARN#: x3\nCompound_ID: -3", "ZARN#=x3 Compound_ID=-3",
+         "registry number: \"ZARN#=x3\" is not a number; compound ID: \"Compound_ID=-3\" is out of range"},
+        {"a.jdx", "##RETENTION_TIME=abc", "RTInSeconds=abc", "retention time: \"RTInSeconds=abc\" is not a number", "",
+         ""},
+        {"a.mb", "AC$CHROMATOGRAPHY: RETENTION_TIME 3.5 min\nCH$EXACT_MASS: abc", "ExactMass=abc",
+         "exact mass: \"ExactMass=abc\" is not a number", "3.5", ""},
+        {"a.sdf", "> <RT>\nabc\n", "RT=abc", "retention time: \"RT=abc\" is not a number"},
+    };
+    const auto entry = [](std::string_view file, std::string_view keys) {
+        if (file == "a.mgf")
+            return fmt::format("BEGIN IONS\nTITLE=A\nPEPMASS=195.09 100 2+\n{}\n138 999\nEND IONS\n", keys);
+        if (file == "a.jdx")
+            return fmt::format(
+                "##TITLE=A\n##JCAMP-DX=5.01\n##DATA TYPE=MASS SPECTRUM\n{}\n"
+                "##PEAK TABLE=(XY..XY)\n138,999\n##END=\n",
+                keys);
+        if (file == "a.mb")
+            return fmt::format(
+                "ACCESSION: X\nCH$NAME: A\n{}\nMS$FOCUSED_ION: PRECURSOR_M/Z 195.09\n"
+                "PK$NUM_PEAK: 1\nPK$PEAK: m/z int. rel.int.\n  138 999 999\n//\n",
+                keys);
+        if (file == "a.sdf")
+            return fmt::format(
+                "A\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n> <NAME>\nA\n\n{}\n"
+                "> <CHARGE>\n2+\n\n> <NUM PEAKS>\n1\n\n> <MASS SPECTRAL PEAKS>\n138 999\n\n$$$$\n",
+                keys);
+        return fmt::format("Name: A\nCharge: 2+\n{}\nNum Peaks: 1\n138 999\n", keys);
+    };
+    for (const auto& [file, keys, comment, unread, retentionTime, charge] : cases) {
+        const Spectrum spectrum = ReadFirst(file, entry(file, keys));
+        EXPECT_EQ(spectrum.comment, comment) << keys;
+        EXPECT_EQ(UnreadText(spectrum), unread) << keys;
+        EXPECT_EQ(spectrum.experimental.Get(Experimental::RetentionTime), retentionTime) << keys;
+        EXPECT_EQ(spectrum.tags.Get(Tag::Charge), charge) << keys;
+    }
+    // A charge that names the polarity gives the ion mode.
+    const Spectrum named = ReadFirst("a.msp", "Name: A\nCharge: negative\nNum Peaks: 1\n41 999\n");
+    EXPECT_EQ(std::tuple(named.polarity, named.comment, UnreadText(named)), std::tuple(Polarity::Negative, "", ""));
+    // So fares the charge that an MGF file gives its entries.
+    const Spectrum global = ReadFirst("a.mgf", "CHARGE=x\nBEGIN IONS\nPEPMASS=195.09\n138 999\nEND IONS\n");
+    EXPECT_EQ(std::tuple(global.tags.Get(Tag::Charge), global.comment, UnreadText(global)),
+              std::tuple("", "CHARGE=x", "charge: \"CHARGE=x\" is not a number"));
+}
+
+// The first of two values that differ holds, as the first CAS number does; the second is kept in the comment, where
+// the second once took the place of the first without a word.
+TEST(Dialects, OfAValueGivenTwiceTheFirstHoldsAndTheOtherIsToldOf) {
+    const Spectrum spectrum = ReadFirst("a.msp",
+                                        "Name: A\nMW: 120\nMW: 130\nExactMass: 120.1\nExactMass: 120.1\n"
+                                        "ZARN#: 7\nZARN#: 8\nFormula: C2H6O\nFormula: C2 H6 O\nFormula: CH4\n"
+                                        "RI: s=1000\nRI: s=1000 p=1500\nRI: s=1100\nNum Peaks: 1\n41 999\n");
+    EXPECT_EQ(std::tuple(spectrum.nominalMass, spectrum.exactMass, spectrum.registryNumber, spectrum.formula),
+              std::tuple(120, 120.1, 7u, "C2H6O"));
+    EXPECT_EQ(spectrum.retentionIndexes,
+              (std::vector<RetentionIndex>{{ColumnType::SemiStandardNonPolar, 1000}, {ColumnType::Polar, 1500}}));
+    EXPECT_EQ(spectrum.comment, "MW=130 ZARN#=8 Formula=CH4 RI=s=1100");
+    EXPECT_EQ(UnreadText(spectrum),
+              "second molecular weight: \"MW=130\" differs from the first, 120; second registry number: \"ZARN#=8\" "
+              "differs from the first, 7; second formula: \"Formula=CH4\" differs from the first, C2H6O; second "
+              "retention index: \"RI=s=1100\" differs from the first, 1000");
+    // Two titles name the entry and give a synonym, where the second once took the first one's place.
+    EXPECT_EQ(ReadFirst("a.mgf", "BEGIN IONS\nTITLE=first\nTITLE=second\nPEPMASS=100\n50 1\nEND IONS\n").synonyms,
+              std::vector<std::string>{"second"});
+}
+
+// Without its precursor an entry would come in as a spectrum of another kind, so one that cannot be read refuses it
+// in every format, as it does in MGF, at its line where the format has lines.
+TEST(Dialects, APrecursorThatCannotBeReadRefusesTheEntry) {
+    EXPECT_THAT(Outcomes("a.msp",
+                         "Name: A\nPrecursorMZ: abc\nNum Peaks: 1\n41 999\n\n"
+                         "Name: B\nPrecursorMZ: -195.09\nNum Peaks: 1\n41 999\n\n"
+                         "Name: C\nPrecursorMZ: 0\nNum Peaks: 1\n41 999\n\n"
+                         "Name: D\nPrecursorMZ: N/A\nNum Peaks: 1\n41 999\n"),
+                ElementsAre("2: \"PrecursorMZ=abc\" gives no precursor m/z",
+                            "7: \"PrecursorMZ=-195.09\" gives no precursor m/z between 1 and 1000000", "C", "D"));
+    EXPECT_THAT(Outcomes("a.mb",
+                         "ACCESSION: X\nCH$NAME: A\nMS$FOCUSED_ION: PRECURSOR_M/Z abc\nPK$NUM_PEAK: 1\n"
+                         "PK$PEAK: m/z int. rel.int.\n  138 999 999\n//\n"),
+                ElementsAre("1: \"PrecursorMZ=abc\" gives no precursor m/z"));
+}
+
 TEST(Dialects, RetentionIndexesAreFoundWhereverTheyAreGiven) {
     for (const char* keys : {"Synon: MST N: Alanine (2TMS)\nSynon: RI: 1087,6", "Comments: \"retention index=1088\"",
                              "FORM: C9H23NO2Si2\nRI:1088.0\nRW:\nRT:9.5"}) {

@@ -123,7 +123,7 @@ TEST(Msp, AFormulaThatCannotBeReadCostsOnlyTheFormula) {
         EXPECT_EQ(PeakText(spectrum), "41 10, 78 999") << keys;
         EXPECT_EQ(spectrum.formula, formula) << keys;
         EXPECT_EQ(spectrum.comment, comment) << keys;
-        EXPECT_EQ(spectrum.unreadFormula, unread) << keys;
+        EXPECT_EQ(UnreadText(spectrum), *unread == '\0' ? "" : std::string("formula: ") + unread) << keys;
         EXPECT_EQ(spectrum.nominalMass, nominalMass) << keys;
     }
 }
@@ -145,10 +145,11 @@ Spectrum FullSpectrum() {
     spectrum.exactMass = 180.063388;
     spectrum.retentionIndexes = {{ColumnType::Definition, 1000}, {ColumnType::StandardNonPolar, 990, 3, 4}};
     spectrum.predictedRi = {1010, 20, 80};
+    // Each begins with a number, as the charge and the retention time must.
     for (std::uint8_t number = 0; number < 40; ++number) {
         if (Tag{number} != Tag::RetentionIndexes && Tag{number} != Tag::PrecursorMz)
-            spectrum.tags.Add(Tag{number}, fmt::format("tag\t{}", number));
-        spectrum.experimental.Add(Experimental{number}, fmt::format("field {}", number));
+            spectrum.tags.Add(Tag{number}, fmt::format("{0} tag\t{0}", number));
+        spectrum.experimental.Add(Experimental{number}, fmt::format("{0} field {0}", number));
     }
     return spectrum;
 }

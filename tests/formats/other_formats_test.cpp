@@ -73,6 +73,27 @@ TEST(Jcamp, ReadsLinkedBlocksAndRefusesTheBadOnes) {
     EXPECT_EQ(PeakText(file.Read(5)), "41 999");
 }
 
+// Every m/z or intensity depends on its factor, so one that cannot be read refuses the block, where it once stood as 1.
+TEST(Jcamp, AFactorThatCannotBeReadRefusesTheBlock) {
+    const auto block = [](std::string_view labels) {
+        return fmt::format("##TITLE=A\n{}\n##PEAK TABLE=(XY..XY)\n82,1 84,2\n##END=\n", labels);
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"##XFACTOR=0,5", "41 500, 42 999"},
+        {"##XFACTOR=\n##YFACTOR=2", "82 500, 84 999"},
+        {"##XFACTOR=abc", "1: ##XFACTOR=abc is not a factor above 0"},
+        {"##YFACTOR=0", "1: ##YFACTOR=0 is not a factor above 0"},
+        {"##XFACTOR=-1", "1: ##XFACTOR=-1 is not a factor above 0"},
+    };
+    for (const auto& [labels, outcome] : cases) {
+        const std::vector<std::string> outcomes = Outcomes("a.jdx", block(labels));
+        ASSERT_EQ(outcomes.size(), 1u) << labels;
+        EXPECT_EQ(outcomes[0] == "A" ? PeakText(ReadFirst("a.jdx", block(labels))) : outcomes[0], outcome) << labels;
+    }
+    EXPECT_THAT(Outcomes("a.jdx", "##TITLE=A\n##DELTAX=x\n##XYDATA=(X++(Y..Y))\n40 150 25\n##END=\n"),
+                ElementsAre("1: ##DELTAX=x is not a factor other than 0"));
+}
+
 TEST(Jcamp, PagesRepeatTheirBlocksHeaderOnlySoFar) {
     const auto block = [](std::string_view title, std::size_t headerLines, int pages) {
         std::string text = fmt::format("##TITLE={}\n##DATA TYPE=MASS SPECTRUM\n##NTUPLES=MASS SPECTRUM\n", title);
@@ -134,9 +155,13 @@ TEST(Mgf, APrecursorThatCannotBeReadIsToldAtItsLine) {
                          "BEGIN IONS\nTITLE=unknown\nPEPMASS=N/A\n50 1\nEND IONS\n"
                          "BEGIN IONS\nTITLE=zero\nPEPMASS=0\n50 1\nEND IONS\n"
                          "BEGIN IONS\nTITLE=comma\nPEPMASS=406,28 1200\n50 1\nEND IONS\n"
-                         "BEGIN IONS\nTITLE=later\nPEPMASS=  x1 1200\n50 1\nEND IONS\n"),
+                         "BEGIN IONS\nTITLE=later\nPEPMASS=  x1 1200\n50 1\nEND IONS\n"
+                         "BEGIN IONS\nTITLE=negative\nPEPMASS=-406.28\n50 1\nEND IONS\n"
+                         "BEGIN IONS\nTITLE=beyond\nPEPMASS=2e6\n50 1\nEND IONS\n"),
                 ElementsAre("3: \"PEPMASS=abc\" gives no precursor m/z", "unknown", "zero", "comma",
-                            "23: \"PEPMASS=  x1 1200\" gives no precursor m/z"));
+                            "23: \"PEPMASS=x1\" gives no precursor m/z",
+                            "28: \"PEPMASS=-406.28\" gives no precursor m/z between 1 and 1000000",
+                            "33: \"PEPMASS=2e6\" gives no precursor m/z between 1 and 1000000"));
 }
 
 TEST(Mgf, GivesItsGlobalKeysToEachEntryOnlySoFar) {
@@ -308,6 +333,53 @@ TEST(XmlScans, ThePolarityMayComeFromTheFilterLine) {
         EXPECT_EQ(ReadFirst(fileName, text).polarity, polarity) << text;
     EXPECT_EQ(PolarityOfFilterLine("ITMS + c ESI Full ms"), Polarity::Positive);
     EXPECT_EQ(PolarityOfFilterLine("Full ms2 445.35@cid35.00 [110-905]"), std::nullopt);
+}
+
+// A value that is no number is kept in the comment and told of, where it once became 0 without a word; a precursor
+// m/z that is none refuses the scan, which would otherwise come in as a spectrum of another kind.
+TEST(XmlScans, AValueThatIsNoNumberIsKeptInTheCommentAndToldOf) {
+    const auto mzXml = [](std::string_view attributes, std::string_view precursor = "445.12") {
+        return fmt::format(
+            "<mzXML><msRun><scan num='1' msLevel='2' {}><precursorMz precursorCharge='2'>{}</precursorMz>"
+            "<peaks precision='32'>QsgAAD+AAAA=</peaks></scan></msRun></mzXML>",
+            attributes, precursor);
+    };
+    const auto mzData = [](std::string_view ion, std::string_view settings = "") {
+        return fmt::format(
+            "<mzData><spectrumList><spectrum id='1'><spectrumDesc><spectrumSettings><spectrumInstrument msLevel='2'>{}"
+            "</spectrumInstrument></spectrumSettings><precursorList><precursor msLevel='1' spectrumRef='0'>"
+            "<ionSelection>{}</ionSelection></precursor></precursorList></spectrumDesc>"
+            "<mzArrayBinary><data precision='32' endian='big' length='1'>QsgAAA==</data></mzArrayBinary>"
+            "<intenArrayBinary><data precision='32' endian='big' length='1'>QAAAAA==</data></intenArrayBinary>"
+            "</spectrum></spectrumList></mzData>",
+            settings, ion);
+    };
+    const std::string mz = "<cvParam name='MassToChargeRatio' value='445.12'/>";
+    const struct {
+        const char* fileName;
+        std::string text;
+        const char* comment;
+        const char* unread;
+    } cases[] = {
+        {"a.mzxml", mzXml("retentionTime='PTabcS'"), "retentionTime=PTabcS",
+         "retention time: \"retentionTime=PTabcS\" is not a duration"},
+        {"a.mzxml", mzXml("collisionEnergy='high' retentionTime='PT90S'"), "collisionEnergy=high",
+         "collision energy: \"collisionEnergy=high\" is not a number"},
+        {"a.mzdata", mzData(mz + "<cvParam name='ChargeState' value='two'/>"), "ChargeState=two",
+         "charge: \"ChargeState=two\" is not a number"},
+        {"a.mzdata", mzData(mz, "<cvParam name='TimeInMinutes' value='a b'/>"), "TimeInMinutes=\"a b\"",
+         "retention time: \"TimeInMinutes=\"a b\"\" is not a number"},
+        {"a.mzdata", mzData(mz, "<cvParam name='TimeInSeconds' value='90'/>"), "", ""},
+    };
+    for (const auto& [fileName, text, comment, unread] : cases) {
+        const Spectrum spectrum = ReadFirst(fileName, text);
+        EXPECT_EQ(spectrum.precursorMz, 445.12) << text;
+        EXPECT_EQ(spectrum.comment, comment) << text;
+        EXPECT_EQ(UnreadText(spectrum), unread) << text;
+    }
+    EXPECT_THAT(Outcomes("a.mzxml", mzXml("", "n/a")), ElementsAre("1: \"precursorMz=n/a\" gives no precursor m/z"));
+    EXPECT_THAT(Outcomes("a.mzdata", mzData("<cvParam name='MassToChargeRatio' value='x'/>")),
+                ElementsAre("1: \"MassToChargeRatio=x\" gives no precursor m/z"));
 }
 
 // Some writers put every element in a namespace of their own, with its prefix.

@@ -27,6 +27,14 @@ inline std::string PeakText(const Spectrum& spectrum) {
     return fmt::to_string(fmt::join(peaks, ", "));
 }
 
+/// "field: reason" for each value that the entry gave but that could not be read, parted by "; ".
+inline std::string UnreadText(const Spectrum& spectrum) {
+    std::vector<std::string> values;
+    for (const auto& [field, reason] : spectrum.unreadValues)
+        values.push_back(field + ": " + reason);
+    return fmt::to_string(fmt::join(values, "; "));
+}
+
 /// For each entry its name, or its line and the reason why it was skipped.
 inline std::vector<std::string> Outcomes(const char* fileName, std::string text) {
     std::vector<std::string> outcomes;

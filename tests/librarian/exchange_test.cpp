@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QStringEncoder>
 #include <QTextDocument>
@@ -376,6 +377,28 @@ TEST_F(Exchange, AStructureBringsTheCommentOfItsFileAndTakesItToAnExport) {
     const std::vector<std::string_view> lines = Lines(exported);
     ASSERT_GT(lines.size(), 2);
     EXPECT_EQ(lines[2], "Wood spirit");
+}
+
+// The spectrum that a record of an SD file carries loses a value that is no number as that of a spectrum file does,
+// and the list and the import tell of it in the same words.
+TEST_F(Exchange, AnSdRecordReadWithoutAValueIsToldOf) {
+    const std::string records = std::string(methanol) + "> <RT>\nabc\n\n> <MASS SPECTRAL PEAKS>\n31 999\n\n$$$$\n" +
+                                std::string(methanol) + "> <MASS SPECTRAL PEAKS>\n31 999\n\n$$$$\n";
+    dialogs.Expect([](QDialog& dialog) {
+        const QAbstractItemModel& model = *dialog.findChild<QTreeView*>()->model();
+        EXPECT_FALSE(model.index(0, 1).data(Qt::DecorationRole).isNull());
+        EXPECT_TRUE(model.index(1, 1).data(Qt::DecorationRole).isNull());
+        QTextDocument tip;
+        tip.setHtml(model.index(0, 1).data(Qt::ToolTipRole).toString());
+        EXPECT_EQ(tip.toPlainText(),
+                  "Methanol\nTaken without its retention time, which is kept in its comment: \"RT=abc\" is not a "
+                  "number.");
+        Click(dialog, "Import All");
+    });
+    ASSERT_EQ(ImportSpectraFile(bench, File("timed.sdf", records), {.structureFile = true}), 2);
+    EXPECT_EQ(messages.texts, QStringList{"Warning: \"Methanol\" is taken without its retention time, which is kept "
+                                          "in its comment: \"RT=abc\" is not a number."});
+    EXPECT_EQ(Row(0)->comment, "RT=abc");
 }
 
 // A text file holds the structure as SMILES, which has no place for a drawing's abbreviations such as COOH.
@@ -829,6 +852,48 @@ TEST_F(Exchange, AnEntryWhoseFormulaCannotBeReadComesInWithoutItAndIsToldOf) {
     EXPECT_EQ(std::tuple(Row(0)->formula, Row(0)->comment), std::tuple(QString(), QString("Formula=^13CC5H6")));
     EXPECT_EQ(std::tuple(Row(1)->formula, Row(1)->comment), std::tuple(QString(), QString()));
     EXPECT_EQ(Row(2)->comment, "Formula=C6H6\u00E9");
+}
+
+// A retention time or a charge that is no number comes in as the comment's text, and the list, the preview and the
+// import say so, where once the time became 0 and the charge stood in its field without a word.
+TEST_F(Exchange, AnEntryReadWithoutSomeOfItsValuesIsToldOfWhereverItIsShown) {
+    const QString lost =
+        "Taken without its charge, which is kept in its comment: \"CHARGE=x\" is not a number.\n"
+        "Taken without its retention time, which is kept in its comment: \"RTINSECONDS=abc\" is not a number.";
+    dialogs.ExpectFile(File("lost.mgf",
+                            "BEGIN IONS\nTITLE=good\nPEPMASS=301.1\nRTINSECONDS=90\n100 999\nEND IONS\n"
+                            "BEGIN IONS\nTITLE=lost\nPEPMASS=301.1\nCHARGE=x\nRTINSECONDS=abc\n100 999\nEND IONS\n"));
+    dialogs.Expect([&lost](QDialog& dialog) {
+        const auto& list = *dialog.findChild<QTreeView*>();
+        const QAbstractItemModel& model = *list.model();
+        EXPECT_TRUE(model.index(0, 1).data(Qt::DecorationRole).isNull());
+        EXPECT_FALSE(model.index(1, 1).data(Qt::DecorationRole).isNull()) << "a warning sign beside the name";
+        QTextDocument tip;
+        tip.setHtml(model.index(1, 1).data(Qt::ToolTipRole).toString());
+        EXPECT_EQ(tip.toPlainText(), "lost\n" + lost);
+        const auto shownLoss = [&dialog] {
+            QStringList texts;
+            for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+                if (label->isVisibleTo(&dialog) && label->text().startsWith("Taken without"))
+                    texts << label->text();
+            }
+            return texts;
+        };
+        for (const int row : {1, 0}) {
+            list.selectionModel()->select(model.index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            EXPECT_EQ(shownLoss(), row == 1 ? QStringList{lost} : QStringList()) << row;
+        }
+        Click(dialog, "Import All");
+    });
+    OnFileImport(bench);
+    EXPECT_EQ(
+        messages.texts,
+        QStringList{"Warning: \"lost\" is taken without its charge, which is kept in its comment: \"CHARGE=x\" is "
+                    "not a number.\nWarning: \"lost\" is taken without its retention time, which is kept in its "
+                    "comment: \"RTINSECONDS=abc\" is not a number."});
+    EXPECT_EQ(Row(1)->comment, "CHARGE=x RTINSECONDS=abc");
+    EXPECT_EQ(Row(0)->comment, "");
 }
 
 TEST_F(Exchange, AFullDiskOrCancelLeavesTheOldFileWhole) {

@@ -85,6 +85,20 @@ TEST_F(MkLibrary, NamesTheEntriesWithCharactersThatTheLibraryCannotHold) {
     EXPECT_EQ(library.Read(2)->comment, "purity ? 98 % ? HPLC");
 }
 
+// A value that is no number is kept in the comment, and the entry named with what it is taken without; a precursor
+// that cannot be read refuses its entry, which would otherwise be stored as a spectrum of another kind.
+TEST_F(MkLibrary, NamesTheEntriesTakenWithoutValuesThatAreNoNumbers) {
+    const std::string file = temp.Write("in.mgf",
+                                        "BEGIN IONS\nTITLE=A\nPEPMASS=195.09\nRTINSECONDS=abc\nCHARGE=x\n138 999\n"
+                                        "END IONS\nBEGIN IONS\nTITLE=B\nPEPMASS=-195.09\n138 999\nEND IONS\n");
+    ASSERT_EQ(Run({"--kind", "tandem", temp / "lib", file}), 0);
+    EXPECT_EQ(output, "1 spectra written\n");
+    EXPECT_EQ(errors, file + ":10: skipped: \"PEPMASS=-195.09\" gives no precursor m/z between 1 and 1000000\n" + file +
+                          ":1: taken without its retention time: \"RTINSECONDS=abc\" is not a number\n" + file +
+                          ":1: taken without its charge: \"CHARGE=x\" is not a number\n");
+    EXPECT_EQ(engine::Library(temp / "lib").Read(1)->comment, "RTINSECONDS=abc CHARGE=x");
+}
+
 // A formula that cannot be read costs the entry its formula alone; the structure then gives the masses.
 TEST_F(MkLibrary, NamesTheEntriesTakenWithoutTheirFormula) {
     const std::string file =

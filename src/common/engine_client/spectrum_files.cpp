@@ -31,17 +31,23 @@ constexpr int maxReferenceTexts = 10;
 /// The room for the names of a file that the engine is first given: enough for thousands of spectra.
 constexpr std::int32_t firstNamesRoom = 1 << 18;
 
-/// Each line of the engine's list of names is a name, a blank and the entry's number.
+/// Each line of the engine's list of names is a name, a blank and the entry's number, and for an entry that was read
+/// without some of its values a TAB before each sentence that tells of one; they become the lines of the item's
+/// comment.
 std::vector<ImportItem> ParseNames(std::string_view names, int count) {
     std::vector<ImportItem> items;
     int shownPercent = 0;
     for (int i = 0; i < count; ++i) {
-        const auto line = TakeLine(names);
+        auto line = TakeLine(names);
         if (!line)
             break;
+        const std::size_t tab = line->find('\t');
+        const std::string_view note = tab == std::string_view::npos ? std::string_view() : line->substr(tab + 1);
+        line = line->substr(0, tab);
         if (const std::size_t blank = line->rfind(' '); blank != std::string_view::npos) {
             items.push_back({.id = {LeadingNumber<std::int32_t>(line->substr(blank))},
                              .name = FromCp1252(line->substr(0, blank)),
+                             .comment = FromCp1252(note).replace('\t', '\n'),
                              .position = static_cast<int>(items.size())});
         }
         if (const auto percent = static_cast<int>(std::int64_t{i} * 100 / count); percent > shownPercent) {
@@ -53,9 +59,29 @@ std::vector<ImportItem> ParseNames(std::string_view names, int count) {
     return items;
 }
 
+/// A value of the entry that could not be read, as the engine tells it.
+struct UnreadValue {
+    QString field;
+    QString reason;
+};
+
+/// The lines after the first of the engine's text, each a field, a TAB and the reason; a number alone counts those
+/// for which the text had no room.
+std::vector<UnreadValue> ParseUnreadValues(const QString& lines) {
+    std::vector<UnreadValue> values;
+    for (const QString& line : lines.split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab >= 0)
+            values.push_back({line.left(tab), line.mid(tab + 1)});
+        else if (const int more = line.toInt(); more > 0)
+            values.push_back({{}, Sprintf("%d more values cannot be read", more)});
+    }
+    return values;
+}
+
 bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path, int number,
                           const FileReadOptions& options, QString* whyNot = nullptr,
-                          std::optional<PeaksLeftOut>* leftOut = nullptr, QString* unreadFormula = nullptr) {
+                          std::optional<PeaksLeftOut>* leftOut = nullptr, std::vector<UnreadValue>* unread = nullptr) {
     const fs::path source = ToPath(path);
     Request request;
     request.sourcePath = source.c_str();
@@ -71,8 +97,8 @@ bool ReadFileSpectrumInto(const OwnedSpectrumBuffer& buffer, const QString& path
     const qsizetype lineEnd = text.indexOf('\n');
     if (leftOut != nullptr)
         *leftOut = PeaksLeftOut::Parse(text.left(lineEnd).toStdString());
-    if (unreadFormula != nullptr)
-        *unreadFormula = lineEnd < 0 ? QString() : text.mid(lineEnd + 1);
+    if (unread != nullptr)
+        *unread = lineEnd < 0 ? std::vector<UnreadValue>() : ParseUnreadValues(text.mid(lineEnd + 1));
     return result == engineResult::ok;
 }
 
@@ -85,9 +111,18 @@ QString DescribePeaksLeftOut(const EngineSpectrumBuffer& buffer, const PeaksLeft
         leftOut.listed - leftOut.kept);
 }
 
-QString DescribeUnreadFormula(const EngineSpectrumBuffer& buffer, const QString& why) {
-    return Sprintf("Warning: \"%s\" is taken without its formula, which is kept in its comment: %s.",
-                   DecodeGreekLetters(FromCp1252(FieldText(buffer.name))), why);
+/// The text of a value that could not be read is kept among the comment's other keys.
+QString DescribeUnread(const EngineSpectrumBuffer& buffer, const UnreadValue& value) {
+    const QString name = DecodeGreekLetters(FromCp1252(FieldText(buffer.name)));
+    if (value.field.isEmpty())
+        return Sprintf("Warning: \"%s\": %s; they are kept in its comment.", name, value.reason);
+    return Sprintf("Warning: \"%s\" is taken without its %s, which is kept in its comment: %s.", name, value.field,
+                   value.reason);
+}
+
+void TellOfUnread(const EngineSpectrumBuffer& buffer, const std::vector<UnreadValue>& unread) {
+    for (const UnreadValue& value : unread)
+        ShowMessage(DescribeUnread(buffer, value), MessageIcon::Information);
 }
 
 int MaxTexts(const CLibraryList& libraries, const CSpectrum& spectrum) {
@@ -153,8 +188,8 @@ std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, con
                                             const FileReadOptions& options, QString* whyNot) {
     const OwnedSpectrumBuffer buffer;
     std::optional<PeaksLeftOut> leftOut;
-    QString unreadFormula;
-    if (!ReadFileSpectrumInto(buffer, path, number, options, whyNot, &leftOut, &unreadFormula))
+    std::vector<UnreadValue> unread;
+    if (!ReadFileSpectrumInto(buffer, path, number, options, whyNot, &leftOut, &unread))
         return std::nullopt;
     // Told with their numbers below.
     if (leftOut)
@@ -163,8 +198,7 @@ std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, con
         ShowMessage(loss, MessageIcon::Information);
     if (leftOut)
         ShowMessage(DescribePeaksLeftOut(*buffer, *leftOut), MessageIcon::Information);
-    if (!unreadFormula.isEmpty())
-        ShowMessage(DescribeUnreadFormula(*buffer, unreadFormula), MessageIcon::Information);
+    TellOfUnread(*buffer, unread);
     CSpectrum spectrum(FromEngineBuffer(*buffer));
     if (const QString undrawable = DescribeSmilesTooLarge(spectrum); !undrawable.isEmpty())
         ShowMessage(undrawable, MessageIcon::Information);
@@ -195,7 +229,8 @@ std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra, co
                                              const QString& path, const FileReadOptions& options) {
     // A record without peaks is a structure alone, named and commented as its header says.
     const OwnedSpectrumBuffer buffer;
-    if (!ReadFileSpectrumInto(buffer, path, item.id.recordNumber, options))
+    std::vector<UnreadValue> unread;
+    if (!ReadFileSpectrumInto(buffer, path, item.id.recordNumber, options, nullptr, nullptr, &unread))
         return AddImportedSpectrum(heldSpectra, libraries, item, file);
     CSpectrum spectrum(FromEngineBuffer(*buffer));
     if (!spectrum->HasPeaks())
@@ -205,6 +240,7 @@ std::optional<CSpectrum> AddImportedSpectrum(CUserSpectrumCache& heldSpectra, co
         return std::nullopt;
     if (const QString loss = DescribePartsCut(*buffer); !loss.isEmpty())
         ShowMessage(loss, MessageIcon::Information);
+    TellOfUnread(*buffer, unread);
     CSpectrumData& data = spectrum.MakeUnique();
     data.structureLocator = *structure;
     // Other programs write the comment on the third line of the header alone.

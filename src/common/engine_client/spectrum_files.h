@@ -16,14 +16,16 @@ class CUserSpectrumCache;
 class OpenedStructureFile;
 
 /// The spectra of a file, in its order. Empty, after a message, when it holds none; with `whyNot`, which then takes the
-/// reason, without one. Their names come from the engine in memory, so that a full disk does not stop an import.
+/// reason, without one. Their names come from the engine in memory, so that a full disk does not stop an import. The
+/// comment of each item tells, a line for each, of the values that its entry is read without.
 std::vector<ImportItem> ScanSpectrumFile(const QString& path, QString* whyNot = nullptr);
 
 /// The spectrum that `ScanSpectrumFile` listed under that number, not held by the program: for a preview.
 [[nodiscard]] std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number,
                                                         const FileReadOptions& options = {});
 
-/// The same, held by the program. The user is told of parts that are too long to be read. `whyNot`, when given, takes
+/// The same, held by the program. The user is told of parts that are too long to be read, and of values that could not
+/// be read and are kept in the comment, such as a retention time that is no number. `whyNot`, when given, takes
 /// why the entry cannot be read, as the file's reader says it.
 [[nodiscard]] std::optional<CSpectrum> ImportFileSpectrum(CUserSpectrumCache& heldSpectra, const QString& path,
                                                           int number, const FileReadOptions& options = {},

@@ -68,12 +68,18 @@ bool TakeUnsigned(Number& target, std::string_view value) {
     return true;
 }
 
-bool TakeMass(double& target, std::string_view value) {
-    const auto mass = ParseNumber<double>(WithDecimalPoint(value));
-    if (!mass || *mass < 0 || *mass > maxPeakMz)
+/// What writers put in a number's place where they have none: "-", "--", "?".
+bool IsNoNumber(std::string_view value) {
+    return Trim(value, "-?").empty();
+}
+
+/// Whether what follows the first number of a time is a range or a list, "120.5-130.2" or "120.5,130.2", of
+/// which the first counts.
+bool GoesOnWithNumbers(std::string_view rest) {
+    if (!rest.starts_with('-') && !rest.starts_with(','))
         return false;
-    target = *mass;
-    return true;
+    rest.remove_prefix(1);
+    return TakeNumber<double>(rest).has_value();
 }
 
 enum class TimeUnit { Seconds, Minutes };
@@ -150,6 +156,13 @@ std::string FormulaProblem(const std::string& formula) {
     return fmt::format("the formula {} cannot be read", shown);
 }
 
+/// Whether two formulas that can be read name the same atoms, in whatever order.
+bool SameFormula(const std::string& first, const std::string& second) {
+    const auto one = chem::Formula::Parse(first);
+    const auto other = chem::Formula::Parse(second);
+    return first == second || (one && other && one->HillTextWithCharge() == other->HillTextWithCharge());
+}
+
 /// "BSYNRYMUTXBXSQ-UHFFFAOYSA-N": blocks of 14 and 10 capitals and a capital.
 bool IsInchiKeyShaped(std::string_view text) {
     constexpr std::size_t firstBlock = 14;
@@ -189,13 +202,66 @@ EntryBuilder::Field::Field(std::string_view key, std::string_view value)
 }
 
 bool EntryBuilder::Add(const Field& field) {
+    problem.reset();
     if (field.text.empty() || std::visit([&](auto known) { return Take(known, field.text); }, field.meaning))
         return true;
-    if (field.asOtherKey.empty())
-        AppendWords(otherKeys, OtherKey(field.key, field.text));
-    else
-        AppendWords(otherKeys, field.asOtherKey);
+    const std::string asOtherKey = field.asOtherKey.empty() ? OtherKey(field.key, field.text) : field.asOtherKey;
+    if (const auto found = std::exchange(problem, std::nullopt)) {
+        std::string reason = fmt::format("\"{}\" {}", Excerpt(asOtherKey), found->what);
+        if (found->refuses)
+            throw Error("{}", reason);
+        spectrum.unreadValues.push_back({found->field, std::move(reason)});
+    }
+    AppendWords(otherKeys, asOtherKey);
     return false;
+}
+
+bool EntryBuilder::Unreadable(std::string field, std::string what, bool refuses) {
+    problem = Problem{std::move(field), std::move(what), refuses};
+    return false;
+}
+
+bool EntryBuilder::NotANumber(std::string field, std::string_view value) {
+    // Beyond the range of a double, "1e400" is a number all the same.
+    const bool isNumber = ParseNumber<long double>(WithDecimalPoint(value)).has_value();
+    return Unreadable(std::move(field), isNumber ? "is out of range" : "is not a number");
+}
+
+std::optional<double> EntryBuilder::Mass(std::string_view field, std::string_view value) {
+    const auto mass = ParseNumber<double>(WithDecimalPoint(value));
+    if (!mass) {
+        NotANumber(std::string(field), value);
+        return std::nullopt;
+    }
+    if (*mass < 0 || *mass > maxPeakMz) {
+        Unreadable(std::string(field), fmt::format("is not between 0 and {}", maxPeakMz));
+        return std::nullopt;
+    }
+    return mass;
+}
+
+template <typename Number>
+std::optional<Number> EntryBuilder::Count(std::string_view field, std::string_view value) {
+    const auto number = ParseNumber<Number>(value);
+    if (!number || std::cmp_less(*number, 0)) {
+        NotANumber(std::string(field), value);
+        return std::nullopt;
+    }
+    return number;
+}
+
+template <typename Number>
+bool EntryBuilder::TakeOnce(Number& target, std::optional<Number> number, std::string_view field) {
+    if (!number)
+        return false;
+    if (target != 0 && target != *number)
+        return Unreadable(fmt::format("second {}", field), fmt::format("differs from the first, {}", target));
+    target = *number;
+    return true;
+}
+
+bool EntryBuilder::HasUnread(std::string_view field) const {
+    return std::ranges::find(spectrum.unreadValues, field, &UnreadValue::field) != spectrum.unreadValues.end();
 }
 
 bool EntryBuilder::Take(Key key, const std::string& value) {
@@ -232,20 +298,20 @@ bool EntryBuilder::Take(Key key, const std::string& value) {
 
 bool EntryBuilder::TakeNumeric(Key key, const std::string& value) {
     switch (key) {
-        case Key::MolecularWeight: return TakeMass(statedWeight, value);
-        case Key::ExactMass: return TakeMass(spectrum.exactMass, value);
-        case Key::RegistryNumber: return TakeUnsigned(spectrum.registryNumber, value);
-        case Key::CompoundId: return TakeUnsigned(spectrum.compoundId, value);
+        case Key::MolecularWeight:
+            return IsNoNumber(value) || TakeOnce(statedWeight, Mass("molecular weight", value), "molecular weight");
+        case Key::ExactMass:
+            return IsNoNumber(value) || TakeOnce(spectrum.exactMass, Mass("exact mass", value), "exact mass");
+        case Key::RegistryNumber:
+            return TakeOnce(spectrum.registryNumber, Count<std::uint32_t>("registry number", value), "registry number");
+        case Key::CompoundId: return TakeOnce(spectrum.compoundId, Count<int>("compound ID", value), "compound ID");
         case Key::Id: return TakeUnsigned(spectrum.idNumber, value) || Take(Experimental::InventoryNumber, value);
         case Key::MsLevel: return Take(Tag::SpectrumType, IsDigit(value.front()) ? "MS" + value : value);
-        case Key::RetentionSeconds: {
-            const double minutes = LeadingNumber<double>(value) / secondsPerMinute;
-            return Take(Experimental::RetentionTime, fmt::to_string(RoundToDecimals(minutes, minuteDecimals)));
-        }
+        case Key::RetentionSeconds: return TakeRetentionSeconds(value);
         case Key::PredictedRetentionIndex:
             for (const RetentionIndex& index : ParseRetentionIndexes(value))
                 spectrum.predictedRi = {index.value, index.deviation, index.measurements};
-            return spectrum.predictedRi.value != 0;
+            return spectrum.predictedRi.value != 0 || NotANumber("predicted retention index", value);
         case Key::PeakCount:
             if (!TakeUnsigned(announcedPeaks, value))
                 throw Error("\"{}\" is not a number of peaks", Excerpt(value));
@@ -254,18 +320,39 @@ bool EntryBuilder::TakeNumeric(Key key, const std::string& value) {
     }
 }
 
+/// A time in seconds, "125.3", or with the unit that it is given in, "2.1 min". A range or list of times, as of
+/// spectra that were merged, gives its first.
+bool EntryBuilder::TakeRetentionSeconds(const std::string& value) {
+    std::string_view rest = value;
+    const auto seconds = TakeNumber<double>(rest);
+    if (!seconds)
+        return IsNoNumber(value) || NotANumber("retention time", value);
+    rest = Trim(rest);
+    const auto unit = rest.empty() ? std::nullopt : TimeUnitOf(rest);
+    if (unit == TimeUnit::Minutes)
+        return Take(Experimental::RetentionTime, value);
+    if (!unit && !rest.empty() && !GoesOnWithNumbers(rest))
+        return Unreadable("retention time", "is not a number of seconds");
+    const double minutes = *seconds / secondsPerMinute;
+    return Take(Experimental::RetentionTime, fmt::to_string(RoundToDecimals(minutes, minuteDecimals)));
+}
+
 /// A formula that cannot be read costs the entry its formula alone: its text goes with the other keys that were not
 /// taken, so that the comment and an export still show what the file said.
 bool EntryBuilder::TakeFormula(const std::string& value) {
     std::string formula = ReplaceAll(value, " ", "");
     if (IsUnknownFormula(formula))
         return true;
-    if (std::string problem = FormulaProblem(formula); !problem.empty()) {
-        if (spectrum.unreadFormula.empty())
-            spectrum.unreadFormula = std::move(problem);
+    if (std::string why = FormulaProblem(formula); !why.empty()) {
+        if (!HasUnread("formula"))
+            spectrum.unreadValues.push_back({"formula", std::move(why)});
         return false;
     }
-    spectrum.formula = ReadAsMeant(std::move(formula));
+    std::string meant = ReadAsMeant(std::move(formula));
+    if (!spectrum.formula.empty() && !SameFormula(spectrum.formula, meant))
+        return Unreadable("second formula", fmt::format("differs from the first, {}", spectrum.formula));
+    if (spectrum.formula.empty())
+        spectrum.formula = std::move(meant);
     return true;
 }
 
@@ -289,15 +376,43 @@ bool EntryBuilder::Take(Tag tag, const std::string& value) {
     switch (tag) {
         case Tag::RetentionIndexes: {
             const auto indexes = ParseRetentionIndexes(value);
+            // A second index on the same column would take the place of the first.
+            for (const RetentionIndex& index : indexes) {
+                if (const auto first = spectrum.RetentionIndexOn(index.column); first && first->value != index.value)
+                    return Unreadable("second retention index",
+                                      fmt::format("differs from the first, {}", first->value));
+            }
             for (const RetentionIndex& index : indexes)
                 spectrum.SetRetentionIndex(index);
-            return !indexes.empty() || ParseNumber<double>(value).has_value();
+            if (!indexes.empty() || ParseNumber<double>(value) == 0 || IsNoNumber(value))
+                return true;
+            if (ParseNumber<double>(value))
+                return Unreadable("retention index", fmt::format("is not between 1 and {}", largestRetentionIndex));
+            return NotANumber("retention index", value);
         }
         case Tag::PrecursorMz:
             // "(m/z, intensity)" is no list of precursors.
             text = value.starts_with('(') ? value.substr(1, value.find_first_of(",)") - 1) : WithDecimalPoint(value);
-            if (PrecursorMzOf(text) == 0)
-                return ParseNumber<double>(text).has_value();
+            if (PrecursorMzOf(text) == 0) {
+                // 0 stands for none. Any other value makes the entry a spectrum of its ion: read without it, the
+                // entry would come in as another kind of spectrum without a word.
+                const auto number = ParseNumber<double>(text);
+                if (number == 0)
+                    return true;
+                return Unreadable("precursor m/z",
+                                  number ? fmt::format("gives no precursor m/z between 1 and {}", maxPeakMz)
+                                         : "gives no precursor m/z",
+                                  true);
+            }
+            break;
+        case Tag::Charge:
+            // "2+", "-1", "2+ and 3+": a charge is a number, with or without its sign; a sign alone gives the polarity.
+            // Some writers name the polarity there.
+            if (std::ranges::none_of(value, IsDigit) && !Trim(value, "+-").empty()) {
+                if (NamesPolarity(value) && Words(value).size() == 1)
+                    return Take(Tag::IonMode, value);
+                return IsNoNumber(value) || NotANumber("charge", value);
+            }
             break;
         case Tag::SpectrumType:
             // Some programs use this key for the shape of the peaks.
@@ -335,6 +450,8 @@ bool EntryBuilder::Take(Experimental field, const std::string& value) {
         // A negative time stands for none.
         if (time && *time < 0)
             return true;
+        if (!time)
+            return IsNoNumber(value) || NotANumber("retention time", value);
         // The field holds the number of minutes, which a unit after it would hide from every reader of the field.
         const auto named = time ? TimeUnitOf(unit) : std::nullopt;
         if (named == TimeUnit::Seconds)
@@ -382,7 +499,7 @@ void EntryBuilder::TakeFromInchi() {
             const std::string plain = PlainKey(key);
             if (plain == "inchiaux" && !spectrum.tags.Has(Tag::InchiKey) && IsInchiKeyShaped(value))
                 Take(Tag::InchiKey, std::string(value));
-            else if (plain == "inchi" && spectrum.formula.empty() && spectrum.unreadFormula.empty())
+            else if (plain == "inchi" && spectrum.formula.empty() && !HasUnread("formula"))
                 spectrum.formula = InchiFormula(value);
         }
     }
@@ -401,7 +518,7 @@ Spectrum EntryBuilder::Finish(std::vector<AccuratePeak> peaks) {
     CheckPeakCount(peaks.size(), announcedPeaks);
     // A formula read after one that could not be is the entry's formula.
     if (!spectrum.formula.empty())
-        spectrum.unreadFormula.clear();
+        std::erase_if(spectrum.unreadValues, [](const UnreadValue& value) { return value.field == "formula"; });
     spectrum.accuratePeaks = std::move(peaks);
     if (statedAccurate)
         ApplyImportOptions(spectrum, {.withoutPrecursor = WithoutPrecursor::Accurate});

@@ -158,8 +158,16 @@ private:
     std::map<std::string, std::size_t, std::less<>> last;
 };
 
-double Factor(const std::string& text) {
-    return ParseNumber<double>(text).value_or(1);
+/// What the values of a table are multiplied by; 1 where the block gives nothing. One that is no number, or, but for a
+/// step, is not above 0, leaves every value unknown, and refuses the entry, where it once stood as 1 and moved every
+/// peak without a word.
+double Factor(std::string_view label, const std::string& text, bool mayBeNegative = false) {
+    if (Trim(text).empty())
+        return 1;
+    const auto factor = ParseNumber<double>(WithDecimalPoint(text));
+    if (!factor || *factor == 0 || (*factor < 0 && !mayBeNegative))
+        throw Error("##{}={} is not a factor {}", label, Excerpt(text), mayBeNegative ? "other than 0" : "above 0");
+    return *factor;
 }
 
 /// A scan recorded against time runs through its acquisition range: exponentially in a magnet, else evenly.
@@ -206,7 +214,7 @@ std::vector<AccuratePeak> EvenlySpacedPoints(const std::vector<std::string_view>
         throw Error("the table holds {} values, more than the {} of its NPOINTS", table.values.size(), announced);
     const auto first = ParseNumber<double>(records.OfVariable("X", "firstx", "first"));
     const auto last = ParseNumber<double>(records.OfVariable("X", "lastx", "last"));
-    double step = Factor(records.Text("deltax"));
+    double step = Factor("DELTAX", records.Text("deltax"), true);
     if (first && last && table.values.size() > 1)
         step = (*last - *first) / static_cast<double>(table.values.size() - 1);
     else if (table.lastLineStart > 0)
@@ -243,8 +251,8 @@ std::vector<AccuratePeak> PeaksWithWidths(const std::vector<std::string_view>& l
 std::vector<AccuratePeak> ReadTable(const Record& table, const Records& records) {
     const std::vector<std::string_view> lines(table.lines.begin() + 1, table.lines.end());
     const bool evenlySpaced = table.lines.front().find("++") != std::string_view::npos;
-    const double xFactor = Factor(records.OfVariable("X", "xfactor", "factor"));
-    const double yFactor = Factor(records.OfVariable("Y", "yfactor", "factor"));
+    const double xFactor = Factor("XFACTOR", records.OfVariable("X", "xfactor", "factor"));
+    const double yFactor = Factor("YFACTOR", records.OfVariable("Y", "yfactor", "factor"));
 
     if (evenlySpaced)
         return EvenlySpacedPoints(lines, records, xFactor, yFactor);

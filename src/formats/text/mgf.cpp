@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "base/error.h"
 #include "base/numbers.h"
@@ -47,6 +48,16 @@ void ParsePeakOf(std::string_view entry, std::string_view line, std::vector<Accu
     }
 }
 
+/// A key of an entry, such as a precursor m/z that cannot be read, whose fault is told at its line.
+void AddAt(EntryBuilder& builder, std::string_view entry, std::string_view line, std::string_view key,
+           std::string_view value) {
+    try {
+        builder.Add(key, value);
+    } catch (const Error& error) {
+        throw EntryLineError(static_cast<std::size_t>(line.data() - entry.data()), error.what());
+    }
+}
+
 class MgfReader : public SpectrumReader {
 public:
     explicit MgfReader(std::string_view text) : text(text) {
@@ -74,7 +85,7 @@ public:
 
         EntryBuilder builder;
         std::vector<AccuratePeak> peaks;
-        std::string_view title;
+        std::vector<std::string_view> titles;
         std::string_view precursorCharge;
         while (const auto whole = TakeLine(entry)) {
             const std::string_view line = Trim(*whole);
@@ -87,27 +98,26 @@ public:
             else if (!pair)
                 ParsePeakOf(original, line, peaks);
             else if (EqualsIgnoringCase(pair->key, "TITLE"))
-                title = pair->value;
+                titles.push_back(pair->value);
             else if (EqualsIgnoringCase(pair->key, "PEPMASS")) {
-                // The precursor makes the entry a spectrum of its ion: read without it, the entry would come in as
-                // another kind of spectrum without a word.
-                if (!builder.Add(pair->key, PrecursorOf(pair->value)))
-                    throw EntryLineError(static_cast<std::size_t>(line.data() - original.data()),
-                                         fmt::format("\"{}\" gives no precursor m/z", Excerpt(line)));
+                AddAt(builder, original, line, pair->key, PrecursorOf(pair->value));
                 precursorCharge = ChargeOf(pair->value);
             } else {
-                builder.Add(pair->key, pair->value);
+                AddAt(builder, original, line, pair->key, pair->value);
             }
         }
-        // Beside a name, the title becomes a synonym.
-        builder.Add("Name", title);
+        // Beside a name, the title becomes a synonym, and so does a second title, which once took the first one's
+        // place.
+        for (const std::string_view title : titles)
+            builder.Add("Name", title);
 
+        // A CHARGE of the entry's own comes first, then the one that its PEPMASS gives, then the file's, which is
+        // told of as the entry's own where it is no number.
+        if (!builder.Has(Tag::Charge) && !precursorCharge.empty())
+            builder.Add("CHARGE", precursorCharge);
+        if (!builder.Has(Tag::Charge) && !globalCharge.empty())
+            builder.Add("CHARGE", Shared(globalCharge));
         Spectrum spectrum = builder.Finish(std::move(peaks));
-        // A CHARGE of the entry's own comes first, then the one that its PEPMASS gives, then the file's.
-        if (!spectrum.tags.Has(Tag::Charge) && !precursorCharge.empty())
-            spectrum.tags.Add(Tag::Charge, std::string(precursorCharge));
-        if (!spectrum.tags.Has(Tag::Charge))
-            spectrum.tags.Add(Tag::Charge, Shared(globalCharge));
         if (!spectrum.tags.Has(Tag::InstrumentType))
             spectrum.tags.Add(Tag::InstrumentType, Shared(globalInstrument));
         return spectrum;

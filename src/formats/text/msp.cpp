@@ -105,6 +105,7 @@ std::vector<EntrySpan> FindMspEntries(std::string_view text) {
 
 Spectrum ParseMspEntry(std::string_view entry) {
     const std::string_view whole = entry;
+    const char* const entryStart = entry.data();
     const std::size_t mostPeaks = entry.size();
     EntryBuilder builder;
     std::vector<std::string_view> peakLines;
@@ -117,7 +118,12 @@ Spectrum ParseMspEntry(std::string_view entry) {
         if (IsPeakLine(line, announced || !peakLines.empty())) {
             peakLines.push_back(line);
         } else if (const auto pair = SplitKey(line, ':')) {
-            builder.Add(pair->key, pair->value);
+            // A key that the entry cannot be read with, such as a precursor m/z that is no number, is told at its line.
+            try {
+                builder.Add(pair->key, pair->value);
+            } catch (const Error& error) {
+                throw EntryLineError(static_cast<std::size_t>(line.data() - entryStart), error.what());
+            }
             announced |= IsPeakCountKey(pair->key);
         } else if (!announced && peakLines.empty()) {
             builder.Add("Comment", line);

@@ -28,7 +28,7 @@ public:
             scan.precursors.push_back({.scanNumber = LeadingNumber<int>(attributes["spectrumRef"]),
                                        .msLevel = LeadingNumber<int>(attributes["msLevel"])});
         } else if (name == "cvParam") {
-            TakeParameter(PlainKey(attributes["name"]), attributes["value"]);
+            TakeParameter(attributes["name"], attributes["value"]);
         } else if (name == "mzArrayBinary" || name == "intenArrayBinary") {
             array = name == "mzArrayBinary" ? &scan.mz : &scan.intensities;
         } else if (name == "data") {
@@ -47,26 +47,27 @@ public:
 
 private:
     /// Of several values of a precursor, the first counts.
-    void TakeParameter(std::string_view name, std::string_view value) {
-        const double number = LeadingNumber<double>(value);
+    void TakeParameter(std::string_view given, std::string_view value) {
+        const std::string name = PlainKey(given);
+        const auto number = [&](std::string_view field) { return NumberOf<double>(scan, field, given, value); };
         if (name == "timeinminutes")
-            scan.retentionTime = number;
+            scan.retentionTime = number("retention time");
         else if (name == "timeinseconds")
-            scan.retentionTime = number / secondsPerMinute;
+            scan.retentionTime = number("retention time") / secondsPerMinute;
         else if (name == "polarity" && (StartsWithIgnoringCase(value, "pos") || value == "+"))
             scan.polarity = Polarity::Positive;
         else if (name == "polarity" && (StartsWithIgnoringCase(value, "neg") || value == "-"))
             scan.polarity = Polarity::Negative;
         else if (name == "filter" && !scan.polarity)
             scan.polarity = PolarityOfFilterLine(value);
-        else if (name == "masstochargeratio" || name == "mz")
-            First(&ScanPrecursor::mz, number);
+        else if ((name == "masstochargeratio" || name == "mz") && !scan.precursors.empty())
+            First(&ScanPrecursor::mz, number(precursorMzField));
         else if (name == "intensity")
-            First(&ScanPrecursor::intensity, number);
-        else if (name == "chargestate")
-            First(&ScanPrecursor::charge, LeadingNumber<int>(value));
+            First(&ScanPrecursor::intensity, LeadingNumber<double>(value));
+        else if (name == "chargestate" && !scan.precursors.empty())
+            First(&ScanPrecursor::charge, NumberOf<int>(scan, "charge", given, value));
         else if (name == "collisionenergy")
-            scan.collisionEnergy = number;
+            scan.collisionEnergy = number("collision energy");
     }
 
     /// Into the field of the open precursor where it has none yet.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/numbers.h"
+#include "base/text.h"
 #include "formats/text/outside_text.h"
 #include "formats/xml/binary_array.h"
 #include "formats/xml/scan_splitter.h"
@@ -12,16 +13,16 @@
 namespace zarnms::formats {
 namespace {
 
-/// A duration such as "PT353.4S" or "PT5M53.4S", in minutes.
-double Minutes(std::string_view duration) {
+/// A duration such as "PT353.4S" or "PT5M53.4S", in minutes; nothing where it holds no number.
+std::optional<double> Minutes(std::string_view duration) {
     constexpr double minutesPerHour = 60;
     duration.remove_prefix(duration.find('T') + 1);
-    double minutes = 0;
+    std::optional<double> minutes;
     while (const auto number = TakeNumber<double>(duration)) {
         if (duration.starts_with('H'))
-            minutes += *number * minutesPerHour;
+            minutes = minutes.value_or(0) + *number * minutesPerHour;
         else
-            minutes += duration.starts_with('M') ? *number : *number / secondsPerMinute;
+            minutes = minutes.value_or(0) + (duration.starts_with('M') ? *number : *number / secondsPerMinute);
         duration.remove_prefix(duration.empty() ? 0 : 1);
     }
     return minutes;
@@ -36,19 +37,26 @@ public:
     void Start(std::string_view name, const XmlAttributes& attributes) override {
         if (name == element) {
             scan.number = LeadingNumber<int>(attributes["num"]);
-            scan.msLevel = LeadingNumber<int>(attributes["msLevel"]);
-            scan.retentionTime = Minutes(attributes["retentionTime"]);
-            scan.collisionEnergy = LeadingNumber<double>(attributes["collisionEnergy"]);
+            scan.msLevel = NumberOf<int>(scan, "MS level", "msLevel", attributes["msLevel"]);
+            const std::string_view time = attributes["retentionTime"];
+            if (const auto minutes = Minutes(time))
+                scan.retentionTime = *minutes;
+            else if (!Trim(time).empty())
+                scan.unreadValues.push_back(
+                    {"retention time", ValueAsGiven("retentionTime", time), "is not a duration"});
+            scan.collisionEnergy =
+                NumberOf<double>(scan, "collision energy", "collisionEnergy", attributes["collisionEnergy"]);
             peakCount = ParseNumber<std::size_t>(attributes["peaksCount"]);
             if (const std::string_view sign = attributes["polarity"]; sign == "+" || sign == "-")
                 scan.polarity = sign == "+" ? Polarity::Positive : Polarity::Negative;
             else
                 scan.polarity = PolarityOfFilterLine(attributes["filterLine"]);
         } else if (name == "precursorMz") {
-            scan.precursors.push_back({.intensity = LeadingNumber<double>(attributes["precursorIntensity"]),
-                                       .isolationWidth = LeadingNumber<double>(attributes["windowWideness"]),
-                                       .charge = LeadingNumber<int>(attributes["precursorCharge"]),
-                                       .scanNumber = LeadingNumber<int>(attributes["precursorScanNum"])});
+            scan.precursors.push_back(
+                {.intensity = LeadingNumber<double>(attributes["precursorIntensity"]),
+                 .isolationWidth = LeadingNumber<double>(attributes["windowWideness"]),
+                 .charge = NumberOf<int>(scan, "charge", "precursorCharge", attributes["precursorCharge"]),
+                 .scanNumber = LeadingNumber<int>(attributes["precursorScanNum"])});
         } else if (name == "peaks") {
             // The schema has network order alone, but some writers name the order in which they wrote.
             const std::endian order = attributes["byteOrder"] == "little" ? std::endian::little : std::endian::big;
@@ -61,7 +69,7 @@ public:
     void End(std::string_view name, std::string_view text) override {
         // `TakeImmediatePrecursor` chooses among several by the scans that they were selected in.
         if (name == "precursorMz" && !scan.precursors.empty())
-            scan.precursors.back().mz = LeadingNumber<double>(text);
+            scan.precursors.back().mz = NumberOf<double>(scan, precursorMzField, "precursorMz", text);
         else if (name == "peaks")
             TakeArray(text);
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/error.h"
 #include "formats/run_scan.h"
 #include "formats/spectrum_reader.h"
 #include "formats/text/outside_text.h"
@@ -52,13 +53,18 @@ private:
 };
 
 /// The scan of one span that `FindXmlElements` found, whose compressed arrays may inflate to a small multiple of the
-/// span's size. Throws `Error` for a malformed scan.
+/// span's size. Throws `Error` for a malformed scan, and for one whose precursor m/z is no number, which would come in
+/// as a spectrum of another kind.
 template <typename Handler>
 Scan ParseScan(std::string_view span) {
     InflationBudget budget(span.size());
     Handler handler(budget);
     ParseXmlElement(span, Handler::element, handler);
     handler.scan.CheckArrays();
+    for (const UnreadScanValue& value : handler.scan.unreadValues) {
+        if (value.field == precursorMzField)
+            throw Error("\"{}\" gives no precursor m/z", Excerpt(value.given));
+    }
     TakeImmediatePrecursor(handler.scan);
     return std::move(handler.scan);
 }

@@ -77,13 +77,17 @@ std::optional<SpecListMode> DecideMode(const SharedState& workbench, SpecListMod
 /// thousands of such spectra tells of them in one box rather than in one for each. Errors and questions pass at once.
 class GatheredNotes final : public MessageSink {
 public:
-    /// The spectra are read from the last to the first, and their notes are shown in the order of the file.
+    /// The spectra are read from the last to the first, and their notes are shown in the order of the file: those of
+    /// one spectrum in the order they came, before those of the spectrum read before it.
     void Show(const QString& text, MessageIcon icon) override {
         if (icon == MessageIcon::Information)
-            notes.prepend(text);
+            notes.insert(itemStart++, text);
         else
             ShowThrough(previous, text, icon);
     }
+
+    /// The notes that follow are of the spectrum before.
+    void NextItem() { itemStart = 0; }
 
     int Ask(const Question& question) override { return AskThrough(previous, question); }
 
@@ -101,12 +105,15 @@ public:
         if (notes.size() > shownNotes)
             text += Sprintf("\n... and %d more.", notes.size() - shownNotes);
         notes.clear();
+        itemStart = 0;
         ShowThrough(previous, text, MessageIcon::Information);
     }
 
 private:
     MessageSink* previous = ScopedMessageSink::Current();
     QStringList notes;
+    /// Where the next note of the spectrum being read goes.
+    qsizetype itemStart = 0;
     ScopedMessageSink installed{*this};
 };
 
@@ -141,6 +148,7 @@ std::vector<CSpectrum> ReadItems(const Import& import) {
         GatheredNotes notes;
         int shownPercent = 0;
         for (const ImportItem& item : import.items | std::views::reverse) {
+            notes.NextItem();
             if (progress)
                 progress->SetString(ProgressLine::First, ConvertNameByEngine(item.name));
             QString whyNot;

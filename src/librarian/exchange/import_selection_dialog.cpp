@@ -1,9 +1,11 @@
 #include "librarian/exchange/import_selection_dialog.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTreeView>
 
@@ -32,17 +34,26 @@ class ItemModel final : public QAbstractTableModel {
 public:
     enum Column { Number, Name, ColumnCount };
 
-    ItemModel(QObject* parent, const std::vector<ImportItem>& items, QString namesTitle)
-        : QAbstractTableModel(parent), items(items), namesTitle(std::move(namesTitle)) {}
+    /// `lossOf` tells what an entry is read without, such as a retention time that is no number.
+    ItemModel(QObject* parent, const std::vector<ImportItem>& items, QString namesTitle,
+              std::function<QString(const ImportItem&)> lossOf)
+        : QAbstractTableModel(parent), items(items), namesTitle(std::move(namesTitle)), lossOf(std::move(lossOf)) {}
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : std::ssize(items); }
     int columnCount(const QModelIndex&) const override { return ColumnCount; }
 
-    /// A name too long for the list, or the reason why an entry cannot be read, is whole in the tool tip of its row.
+    /// A name too long for the list, or the reason why an entry cannot be read, is whole in the tool tip of its row,
+    /// and so is what an entry is read without, which a warning sign beside its name points to.
     QVariant data(const QModelIndex& index, int role) const override {
         const bool isName = index.column() == Name;
-        if (role == Qt::ToolTipRole)
-            return Qt::convertFromPlainText(DecodeGreekLetters(items[index.row()].name));
+        const ImportItem& item = items[index.row()];
+        if (role == Qt::ToolTipRole) {
+            const QString loss = lossOf(item);
+            const QString name = DecodeGreekLetters(item.name);
+            return Qt::convertFromPlainText(loss.isEmpty() ? name : name + "\n\n" + loss);
+        }
+        if (role == Qt::DecorationRole && isName && !lossOf(item).isEmpty())
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
         if (role != Qt::DisplayRole)
             return {};
         return isName ? DecodeGreekLetters(items[index.row()].name) : QString::number(index.row() + 1);
@@ -55,6 +66,7 @@ public:
 private:
     const std::vector<ImportItem>& items;
     QString namesTitle;
+    std::function<QString(const ImportItem&)> lossOf;
 };
 
 /// The plot of a spectrum that has peaks, else its structure.
@@ -120,6 +132,8 @@ public:
         bool usesImportOptions = false;
         /// Why an entry read without peaks has none to show, or nothing.
         std::function<QString(const ImportItem&)> whyEmpty = [](const ImportItem&) { return QString(); };
+        /// What an entry is read without, or nothing.
+        std::function<QString(const ImportItem&)> lossOf = [](const ImportItem&) { return QString(); };
     };
 
     CDlgImportSelectItems(SharedState& workbench, std::vector<ImportItem>& items, Contents described)
@@ -135,7 +149,11 @@ public:
         importOptions->setEnabled(contents.usesImportOptions);
         QPushButton* searchOptions =
             Button("&Search Options", [&workbench] { EditSearchOptions(workbench, SearchKind::Spectrum); });
-        SetContent(Column({Row({list, preview}), Row({importOptions, searchOptions, threshold, Stretch()})}));
+        // The sentences wrap within the preview's width, which they would otherwise widen at the list's expense.
+        loss->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        loss->setVisible(false);
+        SetContent(
+            Column({Row({list, Column({preview, loss})}), Row({importOptions, searchOptions, threshold, Stretch()})}));
 
         importSelected = Button("&Import Selected", [this] { KeepSelected(); });
         Buttons().addButton(importSelected, QDialogButtonBox::ActionRole);
@@ -146,7 +164,7 @@ public:
 
 private:
     void MakeList() {
-        list->setModel(new ItemModel(list, items, contents.namesTitle));
+        list->setModel(new ItemModel(list, items, contents.namesTitle, contents.lossOf));
         list->setRootIsDecorated(false);
         list->setUniformRowHeights(true);
         list->setAllColumnsShowFocus(true);
@@ -166,6 +184,9 @@ private:
             const bool empty = spectrum->IsEmpty();
             preview->Show(std::move(spectrum), empty ? contents.whyEmpty(item) : QString());
         }
+        const QString lost = rows.empty() ? QString() : contents.lossOf(items[rows.front()]);
+        loss->setText(lost);
+        loss->setVisible(!lost.isEmpty());
         threshold->setText(contents.usesImportOptions ? ThresholdText(options.ReadOptions()) : QString());
     }
 
@@ -182,6 +203,8 @@ private:
     Contents contents;
     QTreeView* list = new QTreeView;
     PreviewBox* preview = new PreviewBox;
+    /// What the entry shown is read without.
+    QLabel* loss = Note({});
     QLabel* threshold = new QLabel;
     QPushButton* importSelected = nullptr;
 };
@@ -210,8 +233,11 @@ bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vec
                                                          : QString("The entry cannot be read from the file.");
         return ThresholdTakesEveryPeak(path, item.id.recordNumber, options) ? noPeakAboveThreshold : QString();
     };
+    // The list of a spectrum file gives what each entry is read without in its comment.
+    const auto lossOf = [](const ImportItem& item) { return item.comment; };
     CDlgImportSelectItems dialog(
-        workbench, items, {"Number of Spectra found: %d", "The names of spectra retrieved", read, true, whyEmpty});
+        workbench, items,
+        {"Number of Spectra found: %d", "The names of spectra retrieved", read, true, whyEmpty, lossOf});
     return dialog.Run();
 }
 
@@ -256,6 +282,22 @@ QString StructureFailures::WhyPeaksNot(int number) {
     return {};
 }
 
+QString StructureFailures::LossOf(int number) {
+    const auto [known, isNew] = losses.try_emplace(number);
+    if (!isNew)
+        return known->second;
+    QStringList sentences;
+    try {
+        if (!spectra)
+            spectra = std::make_unique<formats::SpectrumFile>(ToPath(path));
+        for (const formats::UnreadValue& value : spectra->Read(static_cast<std::size_t>(number - 1)).unreadValues)
+            sentences += FromUtf8(formats::UnreadSentence(value));
+    } catch (const Error&) {
+        // A record whose peaks cannot be read is told of as such.
+    }
+    return known->second = sentences.join('\n');
+}
+
 bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile& file, const QString& path,
                               StructureFailures& failures, std::vector<ImportItem>& items) {
     const auto read = [&](const ImportItem& item) {
@@ -271,9 +313,13 @@ bool SelectStructuresToImport(SharedState& workbench, const OpenedStructureFile&
         why[0] = why[0].toUpper();
         return why + '.';
     };
-    CDlgImportSelectItems dialog(
-        workbench, items,
-        {"Number of structures found: %d", "The names of structures retrieved", read, !path.isEmpty(), whyEmpty});
+    // The records of an SD file may carry spectra, which may lose values as those of a spectrum file do.
+    const auto lossOf = [&failures, &path](const ImportItem& item) {
+        return path.isEmpty() ? QString() : failures.LossOf(item.id.recordNumber);
+    };
+    CDlgImportSelectItems dialog(workbench, items,
+                                 {"Number of structures found: %d", "The names of structures retrieved", read,
+                                  !path.isEmpty(), whyEmpty, lossOf});
     return dialog.Run();
 }
 

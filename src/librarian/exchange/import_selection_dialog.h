@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,11 +41,15 @@ public:
     QString WhyNot(int number);
     /// Why the peaks that a record of an SD file carries cannot be read; empty when it carries none, or they can.
     QString WhyPeaksNot(int number);
+    /// What the spectrum that a record carries is read without, a line for each value, as the list of a spectrum file
+    /// tells it; empty when nothing is lost. Each record is read once.
+    QString LossOf(int number);
 
 private:
     QString path;
     std::unique_ptr<formats::StructureFile> file;
     std::unique_ptr<formats::SpectrumFile> spectra;
+    std::map<int, QString> losses;
 };
 
 bool SelectSpectraToImport(SharedState& workbench, const QString& path, std::vector<ImportItem>& items);

@@ -14,6 +14,7 @@
 #include "base/files.h"
 #include "base/fixed_text.h"
 #include "base/numbers.h"
+#include "base/text.h"
 #include "chem/molecule_text.h"
 #include "engine/api/engine_op.h"
 #include "engine/api/engine_state.h"
@@ -64,24 +65,35 @@ fs::path PathOf(const char* text) {
     return &Required(text);
 }
 
+/// What the list of a file says of the values of an entry that could not be read: a sentence for each, after a TAB.
+std::string UnreadNote(const formats::Spectrum& spectrum) {
+    std::string note;
+    for (const formats::UnreadValue& value : spectrum.unreadValues)
+        note += '\t' + ReplaceAll(Utf8ToCp1252(formats::UnreadSentence(value)), "\t", " ");
+    return note;
+}
+
 /// Result tables name spectra by their position in a file, so a malformed entry keeps its line, which says what is
-/// wrong with it.
+/// wrong with it. Each line is a name, a blank and the entry's number, and for an entry that was read without some
+/// of its values a TAB before each sentence that tells of one.
 std::string ListSpectrumFile(const formats::SpectrumFile& file) {
     constexpr std::size_t longestName = sizeof(EngineSpectrumBuffer::name) - 1;
     std::string names;
     bool anyReadable = false;
     std::optional<formats::SkippedEntry> firstSkipped;
-    const auto list = [&](std::size_t index, std::string_view name) {
-        names += fmt::format("{} {}\n", name.substr(0, longestName), index + 1);
+    const auto list = [&](std::size_t index, std::string_view name, std::string_view note = {}) {
+        names += fmt::format("{} {}{}\n", name.substr(0, longestName), index + 1, note);
     };
     file.ReadEach(
         {.requirePeaks = false},
         [&](std::size_t index, formats::Spectrum&& spectrum) {
-            list(index, spectrum.name);
+            list(index, spectrum.name, UnreadNote(spectrum));
             anyReadable = true;
         },
         [&](const formats::SkippedEntry& entry) {
-            list(entry.index, fmt::format("(unreadable, line {}: {})", entry.line, Utf8ToCp1252(entry.reason)));
+            // A TAB would start the note.
+            const std::string reason = ReplaceAll(Utf8ToCp1252(entry.reason), "\t", " ");
+            list(entry.index, fmt::format("(unreadable, line {}: {})", entry.line, reason));
             if (!firstSkipped)
                 firstSkipped = entry;
         });
@@ -121,8 +133,25 @@ Result ScanSpectrumFile(EngineState& state, EngineRequest& request) {
     return Result::NotFound;
 }
 
-/// The text tells of the peaks for which the buffer had no room, and on a line of its own why the formula that the
-/// entry gave could not be read.
+/// The first line of the text tells of the peaks for which the buffer had no room. Each value that the entry gave but
+/// that could not be read follows on a line of its own, as what the spectrum goes without, a TAB and why. Where the
+/// text has no room for all of them, its last line is the number of those left untold.
+std::string UnreadLines(const formats::Spectrum& spectrum, std::string text, std::size_t room) {
+    constexpr std::size_t countRoom = 12;
+    const std::size_t count = spectrum.unreadValues.size();
+    std::size_t told = 0;
+    for (const formats::UnreadValue& value : spectrum.unreadValues) {
+        const std::string line = fmt::format("\n{}\t{}", value.field, Utf8ToCp1252(value.reason));
+        if (text.size() + line.size() + (told + 1 < count ? countRoom : 0) > room)
+            break;
+        text += line;
+        ++told;
+    }
+    if (told < count)
+        text += fmt::format("\n{}", count - told);
+    return text;
+}
+
 void ReadEntry(const formats::Spectrum& spectrum, EngineRequest& request) {
     EngineSpectrumBuffer& buffer = Required(request.spectrum.Get());
     WriteSpectrumBuffer(spectrum, buffer);
@@ -132,10 +161,8 @@ void ReadEntry(const formats::Spectrum& spectrum, EngineRequest& request) {
         leftOut = {static_cast<std::size_t>(std::max<int>(buffer.annotated.count, 0)), spectrum.accuratePeaks.size()};
     else if (!spectrum.IsAccurate() && spectrum.peaksLeftOut > 0)
         leftOut = {spectrum.peaks.size(), spectrum.peaks.size() + spectrum.peaksLeftOut};
-    std::string text = leftOut.listed > 0 ? leftOut.Format() : "";
-    if (!spectrum.unreadFormula.empty())
-        text += '\n' + Utf8ToCp1252(spectrum.unreadFormula);
-    SetFieldText(request.text, text);
+    SetFieldText(request.text,
+                 UnreadLines(spectrum, leftOut.listed > 0 ? leftOut.Format() : "", sizeof(request.text) - 1));
 }
 
 /// A failure says why in the text, so that an import can name the entries that it leaves out and what is wrong with
