@@ -213,7 +213,7 @@ QString CHitsCB::GetLibrariesText() const {
         // other spectra now, holds none of the hits; one renamed since holds them under its new name.
         const LibraryEntry& then = search.libraries[search.libraries.FindByName(name)];
         const int now = engine.Libraries().FindAgain(then);
-        if (now >= 0 && engine.Libraries()[now].name != then.name)
+        if (now >= 0 && engine.Libraries()[now].name.compare(then.name, Qt::CaseInsensitive) != 0)
             names += Sprintf("%s (now %s)", name, engine.Libraries()[now].name);
         else if (now >= 0)
             names += name;
