@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QDialog>
+#include <QLayout>
 #include <QMenu>
 #include <QPrinter>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "display/dialogs/range_dialogs.h"
 #include "display/model/comparison.h"
 #include "display/model/compound_facts.h"
+#include "display/structure/structure_dialogs.h"
 #include "display/views/plot_support.h"
 #include "display/views/spectrum_tabs.h"
 #include "display/views/struct_view.h"
@@ -246,6 +248,36 @@ TEST_F(SpectrumViews, TheStructurePaneDrawsIntoThePageItIsGivenInBlackOnPaper) {
     }
     EXPECT_TRUE(area.contains(inked) && !inked.isEmpty()) << inked.x() << ',' << inked.y();
     EXPECT_FALSE(coloured);
+}
+
+// The structure window says why it shows no structure, for a spectrum without one as before any is chosen, where it
+// showed a blank box that could be taken for a structure that failed to draw.
+TEST_F(SpectrumViews, TheStructureWindowSaysWhyItShowsNoStructure) {
+    bool shown = true;
+    CDlgDravoStruct window(nullptr, shown);
+    const auto isBlank = [&window] {
+        window.resize(window.sizeHint());
+        window.layout()->activate();
+        QImage inside;
+        for (QWidget* child : window.findChildren<QWidget*>()) {
+            if (auto* box = dynamic_cast<StructureBox*>(child))
+                inside = box->grab().toImage();
+        }
+        inside = inside.copy(inside.rect().adjusted(8, 8, -8, -8));
+        for (int y = 0; y < inside.height(); ++y) {
+            for (int x = 0; x < inside.width(); ++x) {
+                if (inside.pixel(x, y) != inside.pixel(0, 0))
+                    return false;
+            }
+        }
+        return true;
+    };
+    window.Update(nullptr);
+    EXPECT_FALSE(isBlank());
+    const CSpectrum typed(CSpectrumData{.name = "typed", .peaks = {{91, 999}}});
+    window.Update(&typed);
+    EXPECT_FALSE(isBlank());
+    Screenshot(window, "structure_window_empty");
 }
 
 TEST_F(SpectrumViews, RetentionFactsAreForSpectraWithoutAPrecursor) {

@@ -3,7 +3,9 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "common/engine_client/library_maintenance.h"
+#include "engine/library_builder.h"
 #include "hit_lists/hit_list_fixture.h"
+#include "platform/profile.h"
 #include "search/model/hit_list_file.h"
 #include "search/model/hit_reports.h"
 #include "search/model/search_history.h"
@@ -138,6 +140,38 @@ TEST_F(HitListFiles, NameTheLibrariesSearchedAndWhichOfThemHaveGoneSince) {
     ASSERT_TRUE(hits.ReadFile(path, true));
     EXPECT_EQ(searched(), "own (made anew since); mainlib");
     EXPECT_EQ(hits.GetLibrariesText().section(';', 2), total) << "the count is of the search";
+}
+
+// A library renamed between two runs, its folder moved to another name, is the same library: a list read back in the
+// next run keeps its hits under the new name, where they were dropped as of a library deleted since. A
+// library made anew under the old name beside it does not take them, nor do two copies of the library, of which the
+// list cannot tell which it meant.
+TEST_F(HitListFiles, FollowALibraryRenamedBetweenRuns) {
+    engine.Libraries().SetSearchOrder({"own", "mainlib"}, SearchKind::Spectrum);
+    hits.SetResults(FullResult());
+    const QString path = Written();
+    const auto readInNextRun = [&] {
+        CSearchEngine next;
+        EXPECT_TRUE(next.Startup(FromPath(folder.Path()), FromPath(folder.Path()), Profile(), {}));
+        CHitsCB read(next);
+        EXPECT_TRUE(read.ReadFile(path));
+        QStringList found{read.GetLibrariesText().section(';', 0, 1)};
+        for (const HitRecord& hit : read.Groups().Hits())
+            found += next.Libraries().GetSourceName(hit.locator) + ": " +
+                     ReadSpectrum(next, hit.locator, {.molecule = false}).value().DisplayName();
+        return found;
+    };
+    std::filesystem::rename(folder / "own", folder / "ours");
+    EXPECT_THAT(readInNextRun(),
+                ElementsAre("own (now ours); mainlib", "tandem: Caffeine", "ours: β unknown", "mainlib: Toluene"));
+
+    engine::BuildLibrary(folder / "own", engine::LibraryKind::User,
+                         std::array{folder.Write("new.msp", "Name: Another\nNum Peaks: 1\n41 999\n\n")});
+    EXPECT_THAT(readInNextRun(),
+                ElementsAre("own (now ours); mainlib", "tandem: Caffeine", "ours: β unknown", "mainlib: Toluene"));
+
+    std::filesystem::copy(folder / "ours", folder / "copy", std::filesystem::copy_options::recursive);
+    EXPECT_THAT(readInNextRun(), ElementsAre("own (made anew since); mainlib", "tandem: Caffeine", "mainlib: Toluene"));
 }
 
 // A list read back after some of its hits were deleted, or their library, says so: emptied, it would otherwise claim

@@ -293,6 +293,30 @@ TEST_F(SearchRunTest, ALibrarySearchPassesOverSpectraWithoutPeaksUnlessItLooksFo
     EXPECT_THAT(unsearched, testing::IsEmpty());
 }
 
+// A spectrum deleted from its library since it was listed, as one of a library moved meanwhile, cannot be read: the
+// run counts it for the window to tell, where "No hits found." stood as the verdict of a search that never ran and a
+// batch passed over it without a word.
+TEST_F(SearchRunTest, CountsTheSpectraThatAreGoneFromTheirLibraries) {
+    const CSpectrum deleted = Read("userlib", 1);
+    ASSERT_TRUE(DeleteSpectrumFromLibrary(engine, deleted));
+    int gone = 0;
+    const SearchRun run{.onGone = [&gone] { ++gone; }};
+    EXPECT_EQ(RunSearches(list, unknowns, run), 2);
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(RunSearches(list, std::vector{deleted->locator}, run), 0);
+    EXPECT_EQ(gone, 2);
+    EXPECT_THAT(messages.texts, testing::IsEmpty()) << "the window tells, once for the batch";
+
+    using testing::StartsWith;
+    EXPECT_THAT(NoResultText(SearchKind::Spectrum, {}, 1, 1).toStdString(),
+                StartsWith("No hits found.\nThe spectrum could not be read, so it was not searched. A spectrum that "
+                           "cannot be read has been deleted from its library, or its library has been moved"));
+    EXPECT_THAT(NoResultText(SearchKind::Spectrum, {"Peakless"}, 3, 2).toStdString(),
+                StartsWith("No hits found.\n2 of the 3 spectra could not be read, and were not searched."));
+    EXPECT_THAT(GoneSpectraText(1, 3).toStdString(), StartsWith("1 of the 3 spectra could not be read, and was not"));
+    EXPECT_THAT(GoneSpectraText(2, 2).toStdString(), StartsWith("None of the 2 spectra could be read, so none was"));
+}
+
 // "No hits found." alone would read as the verdict of a search that never ran.
 TEST(NoResultText, SaysWhichSpectraHadNothingToSearchFor) {
     const struct {

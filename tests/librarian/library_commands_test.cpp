@@ -98,6 +98,44 @@ TEST_F(LibraryCommands, CreatingRefusesANameThatIsTakenOrNoFolderNameAndKeepsItT
     EXPECT_EQ(engine->Libraries().Count(), 5);
 }
 
+// The user makes a library to put spectra in: the choice that follows offers it, where Enter put them into the first
+// library of the list; a library chosen later, and not a creation cancelled, moves the offer on.
+TEST_F(LibraryCommands, TheNextChoiceOfATargetOffersTheLibraryJustMadeThenTheOneChosen) {
+    ASSERT_TRUE(CreateLibrary(*engine, "older"));
+    List({Locate("mainlib", tolueneId)});
+    QStringList offered;
+    const auto acceptOffered = [this, &offered] {
+        dialogs.Expect([&offered](QDialog& dialog) {
+            offered += dialog.findChild<QLineEdit*>()->text();
+            Click(dialog, "OK");
+        });
+    };
+    ExpectTarget("older");
+    OnAddToLibrary(*bench, AllRows());
+    dialogs.Expect([](QDialog& dialog) {
+        Enter(dialog, "Enter new library name", "identified");
+        Click(dialog, "OK");
+    });
+    OnCreateLibrary(*bench);
+    acceptOffered();
+    OnAddToLibrary(*bench, AllRows());
+    EXPECT_EQ(Count("identified"), 1);
+    EXPECT_EQ(Count("older"), 1);
+
+    List({Locate("mainlib", phenolId)});
+    ExpectTarget("userlib");
+    OnAddToLibrary(*bench, AllRows());
+    dialogs.Expect([](QDialog& dialog) {
+        Enter(dialog, "Enter new library name", "never made");
+        Click(dialog, "Cancel");
+    });
+    OnCreateLibrary(*bench);
+    acceptOffered();
+    OnAddToLibrary(*bench, AllRows());
+    TakeMessages();
+    EXPECT_THAT(offered, ElementsAre("identified", "userlib"));
+}
+
 TEST_F(LibraryCommands, ALibraryOfAnyAcceptedNameIsThereAfterARestartAndTheirNumberIsLimited) {
     QStringList names{"Łódź α", "a=b;c|d, e", "userlib#2", "[x]", "50% \"old\"", "x.part", QString(200, 'n')};
     EXPECT_FALSE(CreateLibrary(*engine, ".hidden"));

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "common/engine_client/library_maintenance.h"
 #include "common/view/column_state.h"
 #include "display/results/result_tabs.h"
 #include "display/results/result_view.h"
@@ -662,6 +663,25 @@ TEST_F(LibrarySearchWindow, ASearchThatFindsNothingHasNoInLibraryFactor) {
     const std::vector<HitReportItem> report = CollectReportItems(document.Hits(), {}, true);
     ASSERT_EQ(report.size(), 1U);
     EXPECT_EQ(report[0].heading, "Unknown\nHeavy");
+}
+
+// A Spec List row whose spectrum has left its library, or whose library has been moved or renamed since, is not
+// searched; the window says why, where it said "No hits found." as if it had been, and a batch says so after its hits.
+TEST_F(LibrarySearchWindow, SaysThatASpectrumGoneFromItsLibraryWasNotSearched) {
+    const CSpectrum deleted = Read("userlib", 1);
+    ASSERT_TRUE(DeleteSpectrumFromLibrary(engine, deleted));
+    document.SearchSpectra(SearchKind::Spectrum, {&deleted->locator, 1});
+    ASSERT_THAT(messages.texts, testing::SizeIs(1));
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                testing::StartsWith("No hits found.\nThe spectrum could not be read, so it was not searched."));
+    messages.texts.clear();
+
+    const std::vector batch{deleted->locator, Read("mainlib", test::tolueneId)->locator};
+    document.SearchSpectra(SearchKind::Spectrum, batch);
+    ASSERT_THAT(messages.texts, testing::SizeIs(1));
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                testing::StartsWith("1 of the 2 spectra could not be read, and was not searched."));
+    EXPECT_EQ(document.Hits().Search().query->name, "Toluene");
 }
 
 TEST_F(LibrarySearchWindow, SaysWhenNothingCouldBeSearchedOrTheFilterHidesAll) {

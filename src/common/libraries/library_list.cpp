@@ -270,8 +270,8 @@ QString CLibraryList::GetSourceCode(const SpectrumLocator& locator) const {
 }
 
 bool CLibraryList::RemapLocator(SpectrumLocator& locator, const CLibraryList& other) const {
-    const int index = other.Contains(locator.libraryIndex) ? FindByName(other[locator.libraryIndex].name) : -1;
-    if (index < 0 || IsReplaced(locator, other)) {
+    const int index = other.Contains(locator.libraryIndex) ? FindAgain(other[locator.libraryIndex]) : -1;
+    if (index < 0) {
         locator = {};
         return false;
     }
@@ -279,11 +279,28 @@ bool CLibraryList::RemapLocator(SpectrumLocator& locator, const CLibraryList& ot
     return true;
 }
 
+int CLibraryList::FindAgain(const LibraryEntry& then) const {
+    if (const int named = FindByName(then.name); named >= 0 && !IsReplaced(then.name, then.identity))
+        return named;
+    return FindByIdentity(then.identity);
+}
+
+int CLibraryList::FindByIdentity(std::int64_t identity) const {
+    if (identity == 0)
+        return -1;
+    // Copies of one library share its identity, and which of them the work meant cannot be told.
+    const auto same = [identity](const LibraryEntry& entry) { return entry.identity == identity; };
+    const auto found = std::ranges::find_if(entries, same);
+    if (found == entries.end() || std::ranges::count_if(entries, same) > 1)
+        return -1;
+    return static_cast<int>(found - entries.begin());
+}
+
 bool CLibraryList::IsReplaced(const SpectrumLocator& locator, const CLibraryList& other) const {
     if (!other.Contains(locator.libraryIndex))
         return false;
     const LibraryEntry& then = other[locator.libraryIndex];
-    return IsReplaced(then.name, then.identity);
+    return IsReplaced(then.name, then.identity) && FindByIdentity(then.identity) < 0;
 }
 
 bool CLibraryList::IsReplaced(const QString& name, std::int64_t identity) const {

@@ -94,11 +94,18 @@ public:
     /// One or two letters for the source column of a list.
     QString GetSourceCode(const SpectrumLocator& locator) const;
     /// Turns a locator into `other` into one into this list; clears it and returns false when that cannot be done, also
-    /// where the library of that name here is another one (`IsReplaced`).
+    /// where the library of that name here is another one (`IsReplaced`). A library that was renamed or moved to
+    /// another name is followed there by its identity.
     bool RemapLocator(SpectrumLocator& locator, const CLibraryList& other) const;
+    /// The library that `then`, an entry of another list, names here: the one of its name, unless that is another
+    /// library, else the only one of its identity; -1 when there is none.
+    int FindAgain(const LibraryEntry& then) const;
+    /// The only library of the identity; -1 for 0, for none, and for copies of one library under several names.
+    int FindByIdentity(std::int64_t identity) const;
     /// Whether the library that a locator into `other` names is, under its name here, another library: one deleted and
-    /// made anew, or a copy of another put in its place, whose numbers name other spectra. A list that does not know
-    /// the identities, as one read from a file written before they were kept, replaces none.
+    /// made anew, or a copy of another put in its place, whose numbers name other spectra, while the library that was
+    /// meant is not here under another name. A list that does not know the identities, as one read from a file written
+    /// before they were kept, replaces none.
     bool IsReplaced(const SpectrumLocator& locator, const CLibraryList& other) const;
     /// The same for a library named `name` whose identity was `identity`, 0 where that is not known.
     bool IsReplaced(const QString& name, std::int64_t identity) const;

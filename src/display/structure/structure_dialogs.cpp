@@ -8,6 +8,7 @@
 #include "common/spectrum/spectrum.h"
 #include "common/text/names.h"
 #include "drawing/structure/structure_drawing.h"
+#include "drawing/view_style.h"
 #include "platform/messages.h"
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/layout.h"
@@ -34,6 +35,11 @@ void StructureBox::SetMolecule(const CMolecule& shown) {
     update();
 }
 
+void StructureBox::SetEmptyHint(const QString& hint) {
+    emptyHint = hint;
+    update();
+}
+
 QSize StructureBox::sizeHint() const {
     return boxSize;
 }
@@ -45,6 +51,12 @@ QSize StructureBox::minimumSizeHint() const {
 void StructureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
+    if (molecule->IsEmpty() && !emptyHint.isEmpty()) {
+        constexpr int margin = 16;
+        painter.setPen(LegibleOn(palette().color(QPalette::Base), palette().color(QPalette::PlaceholderText)));
+        painter.drawText(rect().adjusted(margin, 0, -margin, 0), Qt::AlignCenter | Qt::TextWordWrap, emptyHint);
+        return;
+    }
     DrawStructureInControl(painter, rect(), molecule);
 }
 
@@ -89,6 +101,9 @@ CDlgDravoStruct::CDlgDravoStruct(QWidget* parent, bool& shown)
 
 void CDlgDravoStruct::Update(const CSpectrum* spectrum) {
     picture->SetMolecule(spectrum ? (*spectrum)->molecule : CMolecule());
+    // A blank box would leave the user to wonder whether the structure failed to draw.
+    picture->SetEmptyHint(spectrum ? "No structure is known for this spectrum."
+                                   : "The structure of the spectrum chosen in a window is shown here.");
     name->setText(spectrum ? spectrum->DisplayName() : QString());
     name->setCursorPosition(0);
     setVisible(shown);

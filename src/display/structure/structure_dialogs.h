@@ -18,6 +18,8 @@ public:
 
     const CMolecule& Molecule() const { return molecule; }
     void SetMolecule(const CMolecule& shown);
+    /// What the box says while it has no structure to draw.
+    void SetEmptyHint(const QString& hint);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,6 +29,7 @@ protected:
 
 private:
     CMolecule molecule;
+    QString emptyHint;
 };
 
 /// Shows a structure that is being imported and asks for its name and comment, both in stored form. False, with both

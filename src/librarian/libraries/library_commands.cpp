@@ -64,8 +64,9 @@ void OnCreateLibrary(SharedState& workbench) {
     if (engine.Libraries().Count() >= CLibraryList::maxCount)
         return ShowMessageById(Message::TooManyLibraries);
     // It tells the user why when it cannot.
-    if (const auto name = AskNewLibraryName(workbench.MainWindow(), engine.Libraries()))
-        static_cast<void>(CreateLibrary(engine, *name));
+    if (const auto name = AskNewLibraryName(workbench.MainWindow(), engine.Libraries());
+        name && CreateLibrary(engine, *name))
+        OfferAsNextTarget(*name);
 }
 
 void OnDeleteLibrary(SharedState& workbench) {

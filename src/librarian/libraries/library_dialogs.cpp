@@ -213,17 +213,27 @@ const char* TitleFor(TargetPurpose purpose) {
     return "Choose library to save to";
 }
 
+/// The library that spectra went into last, or that was made last, which the next choice of a target starts at.
+QString& NextTarget() {
+    static QString name;
+    return name;
+}
+
 }  // namespace
 
+void OfferAsNextTarget(const QString& name) {
+    NextTarget() = name;
+}
+
 std::optional<QString> PickTargetLibrary(QWidget* parent, CSearchEngine& engine, TargetPurpose purpose) {
-    static QString lastName;
-    CDlgPickTheLibWithCreate dialog(parent, TitleFor(purpose), engine.Libraries(), lastName,
+    CDlgPickTheLibWithCreate dialog(parent, TitleFor(purpose), engine.Libraries(), NextTarget(),
                                     engine.Settings().unspecifiedRi);
     if (!dialog.Run())
         return std::nullopt;
-    lastName = dialog.Name();
+    const QString name = dialog.Name();
+    NextTarget() = name;
     engine.Settings().unspecifiedRi = dialog.riType;
-    return CreateLibrary(engine, lastName) ? std::optional(lastName) : std::nullopt;
+    return CreateLibrary(engine, name) ? std::optional(name) : std::nullopt;
 }
 
 std::optional<QString> PickLibraryToDelete(QWidget* parent, const CLibraryList& libraries) {

@@ -26,6 +26,10 @@ enum class TargetPurpose { Copy, Move, Save };
 /// A name that no library has yet.
 [[nodiscard]] std::optional<QString> AskNewLibraryName(QWidget* parent, const CLibraryList& libraries);
 
+/// The next choice of a library for spectra to go into starts at this one, as it starts at the one chosen last: a
+/// library just made is where the user means to put spectra, not the first of the list.
+void OfferAsNextTarget(const QString& name);
+
 /// The choice of the column type for retention indexes that state none.
 QComboBox* RiTypeBox(Fields& fields, UnspecifiedRi& type);
 

@@ -121,6 +121,7 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
         return std::ranges::count(layout.SelectedColumns(set), static_cast<int>(HitColumn::LibraryRi)) > 0;
     };
     QStringList unsearched;
+    int gone = 0;
     const int results = RunSearches(list, spectra,
                                     {.kind = kind,
                                      .weights = defaultWeights ? Weights::Default : Weights::Current,
@@ -128,13 +129,18 @@ void CSeekerUU_Doc::RunSearch(Locators spectra, SearchKind kind, bool defaultWei
                                      .logHits = workbench.LogsHits(),
                                      .onResult = onResult,
                                      .logsRi = logsRi,
-                                     .onNothingToSearch = [&](const QString& name) { unsearched.push_back(name); }});
+                                     .onNothingToSearch = [&](const QString& name) { unsearched.push_back(name); },
+                                     .onGone = [&gone] { ++gone; }});
+    const int count = static_cast<int>(spectra.size());
     if (results > 0) {
         KeepHistory();
         layout.display.neutralLoss = Hits().Search().IsSpectrumSearch(SearchType::NeutralLoss);
         ShowNewHitList();
+        // A batch would otherwise pass over them without a word.
+        if (gone > 0 && !workbench.IsAutomated())
+            ShowMessage(GoneSpectraText(gone, count));
     } else if (!workbench.IsAutomated()) {
-        ShowMessage(NoResultText(kind, unsearched, static_cast<int>(spectra.size())));
+        ShowMessage(NoResultText(kind, unsearched, count, gone));
     }
     frame->UnknownPane().LeaveSpecList();
 }

@@ -210,14 +210,17 @@ QString CHitsCB::GetLibrariesText() const {
     QStringList names;
     for (const QString& name : search.libraries.SearchOrderNames(search.kind)) {
         // The text tells where the search looked, and a library that has left the list since, or whose numbers name
-        // other spectra now, holds none of the hits.
-        const int then = search.libraries.FindByName(name);
-        if (engine.Libraries().FindByName(name) < 0)
-            names += name + " (deleted since)";
-        else if (engine.Libraries().IsReplaced(name, search.libraries[then].identity))
-            names += name + " (made anew since)";
-        else
+        // other spectra now, holds none of the hits; one renamed since holds them under its new name.
+        const LibraryEntry& then = search.libraries[search.libraries.FindByName(name)];
+        const int now = engine.Libraries().FindAgain(then);
+        if (now >= 0 && engine.Libraries()[now].name.compare(then.name, Qt::CaseInsensitive) != 0)
+            names += Sprintf("%s (now %s)", name, engine.Libraries()[now].name);
+        else if (now >= 0)
             names += name;
+        else if (engine.Libraries().FindByName(name) < 0)
+            names += name + " (deleted since)";
+        else
+            names += name + " (made anew since)";
     }
     if (names.isEmpty()) {
         return {};

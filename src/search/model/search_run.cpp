@@ -64,9 +64,13 @@ std::unique_ptr<Progress> OpenSearchProgress(const CSearchEngine& engine, Search
 /// `unread` counts a query whose record is damaged.
 std::optional<CSearchResult> Search(const CSearchEngine& engine, const SpectrumLocator& locator, const SearchRun& run,
                                     const ProgressRange& progress, UnreadRecords& unread) {
+    const int damaged = unread.count;
     const auto query = ReadSpectrum(engine, locator, {.unread = &unread});
-    if (!query)
+    if (!query) {
+        if (unread.count == damaged)
+            run.onGone();
         return std::nullopt;
+    }
     if (progress.window)
         progress.window->SetString(SpectrumLine, ConvertNameByEngine((*query)->name));
     if (run.kind == SearchKind::Structure) {
@@ -100,7 +104,21 @@ void WriteReadyFile(const QString& workFolder, int count, const std::vector<int>
 
 }  // namespace
 
-QString NoResultText(SearchKind kind, const QStringList& unsearched, int spectra) {
+QString GoneSpectraText(int gone, int spectra) {
+    const QString which =
+        gone == 1 && spectra == 1 ? QString("The spectrum could not be read, so it was not searched")
+        : gone == spectra         ? Sprintf("None of the %d spectra could be read, so none was searched", spectra)
+        : gone == 1               ? Sprintf("1 of the %d spectra could not be read, and was not searched", spectra)
+                    : Sprintf("%d of the %d spectra could not be read, and were not searched", gone, spectra);
+    return which +
+           ". A spectrum that cannot be read has been deleted from its library, or its library has been "
+           "moved or renamed since the spectrum was listed: add it to the Spec List again from its library, "
+           "which Tools > Update List of Libraries lists under its new name.";
+}
+
+QString NoResultText(SearchKind kind, const QStringList& unsearched, int spectra, int gone) {
+    if (gone > 0)
+        return QString(noHitsText) + "\n" + GoneSpectraText(gone, spectra);
     if (unsearched.isEmpty())
         return noHitsText;
     const bool byStructure = kind == SearchKind::Structure;

@@ -40,6 +40,9 @@ struct SearchRun {
     /// Called with the name of a spectrum that was read but holds nothing that the kind of search looks for: no
     /// structure for a search by structure, no peaks for one by spectrum.
     std::function<void(const QString&)> onNothingToSearch = [](const QString&) {};
+    /// Called for a spectrum that could not be read and is not told of as damaged: one deleted from its library since
+    /// it was listed, or one of a library whose folder has been moved or renamed meanwhile.
+    std::function<void()> onGone = [] {};
 };
 
 /// Searches the spectra in turn, until the user cancels, and returns how many gave a result, be it without hits.
@@ -48,8 +51,10 @@ struct SearchRun {
 int RunSearches(RecordedHitList& list, std::span<const SpectrumLocator> spectra, const SearchRun& run);
 
 /// The message of a run of so many `spectra` that gave no result: "No hits found.", and, when some of them were passed
-/// over for having nothing to search for (`unsearched`, their names), which and why, lest the user take the message
-/// for the verdict of a search that never ran.
-QString NoResultText(SearchKind kind, const QStringList& unsearched, int spectra);
+/// over for having nothing to search for (`unsearched`, their names) or could not be read (`gone` of them), which and
+/// why, lest the user take the message for the verdict of a search that never ran.
+QString NoResultText(SearchKind kind, const QStringList& unsearched, int spectra, int gone = 0);
+/// Why `gone` of so many `spectra` were not searched, where the others gave results, and what to do.
+QString GoneSpectraText(int gone, int spectra);
 
 }  // namespace zarnms
