@@ -361,8 +361,11 @@ bool SettleFailure(const CompanionPrograms& companions, const QString& resultNam
                    const QString& failure) {
     const fs::path held = HoldingFolder(companions, resultName);
     std::error_code error;
-    if (Exists(held / pendingRecordName))
+    // Each rename of the record is on the disk before the step that it allows.
+    if (Exists(held / pendingRecordName)) {
         fs::rename(held / pendingRecordName, held / failedRecordName, error);
+        SyncFolderQuietly(held);
+    }
     if (!failure.isEmpty() && !Exists(held / failureName)) {
         try {
             WriteFileAtomically(held / failureName, failure.toStdString());
@@ -379,8 +382,10 @@ bool SettleFailure(const CompanionPrograms& companions, const QString& resultNam
                 fs::remove(file, error);
         }
         SyncFolderQuietly(ToPath(companions.identificationsFolder));
-        if (Exists(held / failedRecordName))
+        if (Exists(held / failedRecordName)) {
             fs::rename(held / failedRecordName, held / givenBackRecordName, error);
+            SyncFolderQuietly(held);
+        }
     }
     PutBack(companions, held, false);
     return !Exists(held);
