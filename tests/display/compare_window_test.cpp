@@ -601,6 +601,23 @@ TEST_F(CompareWindow, TheScoresLeaveTheNamesTheRoomThatTheyNeed) {
     EXPECT_EQ(view.ShownCaptionText(), view.CaptionText().mid(view.CaptionText().indexOf(" MF=") + 1));
 }
 
+// Lines break between words: a break after the point of a time, where a line may break, split the time of a component.
+TEST_F(CompareWindow, ANameOnTwoLinesKeepsItsTimeWhole) {
+    const QString name = "Component at scan 192(1.962 min) in /data/runs/petrol.cdf";
+    const CSpectrum query = Import(("Name: " + name + "\nNum Peaks: 3\n91 999; 92 700; 65 245\n").toStdString());
+    window.SendHitListToCompare(query->locator, Main({tolueneId}));
+    CCompareResultView& view = Result(0);
+    const int whole = view.fontMetrics().horizontalAdvance(name);
+    for (int width = whole; width < 3 * whole; width += whole / 8) {
+        view.resize(width, view.height());
+        const QStringList lines = view.ShownNameLines(Pane::Query);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines[0].startsWith("Component")) << lines[0].toStdString();
+        const QString shown = lines.join(u'|');
+        EXPECT_TRUE(shown.contains("192(1.962 min)") || !shown.contains("192(")) << shown.toStdString();
+    }
+}
+
 TEST_F(CompareWindow, CopyPlotTakesTheFocusedSpectrumAtTheSizeOfARow) {
     Search();
     window.SetActiveView(&list);

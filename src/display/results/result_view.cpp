@@ -43,12 +43,39 @@ void DrawCaptionText(QPainter& painter, const QRect& area, const QString& text) 
     painter.drawText(area, Qt::AlignVCenter | Qt::TextSingleLine | (fits ? Qt::AlignHCenter : Qt::AlignLeft), shown);
 }
 
+/// The words of a name, with what stands in parentheses kept together: "(6.417 min)" and "192(1.962 min)" are one each.
+QStringList NameWords(const QString& name) {
+    QStringList words;
+    qsizetype depth = 0;
+    for (const QString& word : name.split(u' ', Qt::SkipEmptyParts)) {
+        if (depth > 0)
+            words.back() += u' ' + word;
+        else
+            words += word;
+        depth = std::max<qsizetype>(0, depth + word.count(u'(') - word.count(u')'));
+    }
+    return words;
+}
+
 /// A name that its part cannot hold takes a second line, and only what that cannot hold either is cut at the end.
-/// The name of an unknown begins with its scan, its time and its precursor, which one line cut short would hide.
+/// The name of an unknown begins with its scan, its time and its precursor, which one line cut short would hide; the
+/// lines break between words, and not within a time in parentheses, which a break after its point would split.
 QStringList NameLines(const QFontMetrics& metrics, int width, const QString& name) {
     constexpr int mostLines = 2;
     if (width <= 0 || metrics.horizontalAdvance(name) <= width)
         return {name};
+    const QStringList words = NameWords(name);
+    QString first;
+    qsizetype used = 0;
+    for (; used < words.size(); ++used) {
+        const QString longer = first.isEmpty() ? words[used] : first + u' ' + words[used];
+        if (metrics.horizontalAdvance(longer) > width)
+            break;
+        first = longer;
+    }
+    if (!first.isEmpty())
+        return {first, metrics.elidedText(words.mid(used).join(u' '), Qt::ElideRight, width)};
+    // A first word wider than the part breaks where it must.
     QStringList lines = WrapTextToLines(metrics, width, name, mostLines);
     for (QString& line : lines)
         line = line.trimmed();
