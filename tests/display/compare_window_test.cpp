@@ -573,12 +573,49 @@ TEST_F(CompareWindow, ANameTooLongForItsPartOfTheCaptionKeepsItsTimeAndPrecursor
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.join(' '), name);
     for (const QString& line : lines)
-        EXPECT_LE(metrics.horizontalAdvance(line), view.width() / 3) << line.toStdString();
+        EXPECT_LE(metrics.horizontalAdvance(line), view.width() / 2) << line.toStdString();
     // Narrower still, the end of the name gives way.
-    view.resize(3 * metrics.horizontalAdvance(name) / 2, view.height());
+    view.resize(metrics.horizontalAdvance(name), view.height());
     const QString shown = view.ShownNameLines(Pane::Query).join(' ');
     EXPECT_TRUE(shown.startsWith("Scan 963 (6.417")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+}
+
+// The scores need less than a third of the caption, and leave the names the rest: a scan of four digits at 13 minutes
+// lost its precursor to the ellipsis where a name had a third.
+TEST_F(CompareWindow, TheScoresLeaveTheNamesTheRoomThatTheyNeed) {
+    const QString scan = "Scan 2308 (13.242 min)";
+    const QString precursor = "precursor 152.0570";
+    const CSpectrum query =
+        Import(("Name: " + scan + " " + precursor + "\nNum Peaks: 3\n91 999; 92 700; 65 245\n").toStdString());
+    window.SendHitListToCompare(query->locator, Main({tolueneId}));
+    CCompareResultView& view = Result(0);
+    const QFontMetrics metrics = view.fontMetrics();
+    const int scores = metrics.horizontalAdvance(view.CaptionText().mid(view.CaptionText().indexOf(" MF=") + 1));
+    ASSERT_LT(scores + 30, metrics.horizontalAdvance(scan)) << "a third would not hold the scan and its time";
+    view.resize(2 * metrics.horizontalAdvance(scan) + scores + 80, view.height());
+    EXPECT_EQ(view.ShownNameLines(Pane::Query), (QStringList{scan, precursor}));
+    // Where the names take two lines all the same, the scores take two as well, one to a line, before a name is cut.
+    view.resize(2 * metrics.horizontalAdvance(scan) + scores / 2 + 80, view.height());
+    EXPECT_EQ(view.ShownNameLines(Pane::Query), (QStringList{scan, precursor}));
+    EXPECT_EQ(view.ShownCaptionText(), view.CaptionText().mid(view.CaptionText().indexOf(" MF=") + 1));
+}
+
+// Lines break between words: a break after the point of a time, where a line may break, split the time of a component.
+TEST_F(CompareWindow, ANameOnTwoLinesKeepsItsTimeWhole) {
+    const QString name = "Component at scan 192(1.962 min) in /data/runs/petrol.cdf";
+    const CSpectrum query = Import(("Name: " + name + "\nNum Peaks: 3\n91 999; 92 700; 65 245\n").toStdString());
+    window.SendHitListToCompare(query->locator, Main({tolueneId}));
+    CCompareResultView& view = Result(0);
+    const int whole = view.fontMetrics().horizontalAdvance(name);
+    for (int width = whole; width < 3 * whole; width += whole / 8) {
+        view.resize(width, view.height());
+        const QStringList lines = view.ShownNameLines(Pane::Query);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines[0].startsWith("Component")) << lines[0].toStdString();
+        const QString shown = lines.join(u'|');
+        EXPECT_TRUE(shown.contains("192(1.962 min)") || !shown.contains("192(")) << shown.toStdString();
+    }
 }
 
 TEST_F(CompareWindow, CopyPlotTakesTheFocusedSpectrumAtTheSizeOfARow) {

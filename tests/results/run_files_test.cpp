@@ -1,10 +1,15 @@
 #include "deconv/model/runs/run_files.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "base/files.h"
 #include "base/process.h"
 #include "results/run_fixture.h"
+#include "support/failing_calls.h"
+#include "support/full_disk.h"
 
 namespace zarnms {
 namespace {
@@ -231,6 +236,89 @@ TEST_F(RunFiles, AHybridStageThatOutlivesTheProgramIsListedOnceItHasEnded) {
     EXPECT_TRUE(runs[0].hybridMerged);
     EXPECT_FALSE(fs::exists(Result(".earlier")));
     EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+// The disk may have filled up by the end of a run that succeeded: its record cannot be written then, but the one that
+// has waited for it since its start, as for a run that outlives the program, can take its place.
+TEST_F(RunFiles, ARunThatEndsOnAFullDiskIsKeptByTheRecordThatWaitedForIt) {
+    RunRecord run{.inputPath = "/t.cdf", .resultName = "t", .optionsValid = true};
+    run.deconvolution.combineScans = 3;
+    ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
+    KeepRunForLater(engine.Companions(), run, ProcessIdentity(getpid()));
+    for (const char* name : {"t.ELU", "t.tsv"})
+        WriteResult(name, "later");
+    {
+        const test::FullDisk full(0);
+        EXPECT_TRUE(KeepFinishedRun(engine.Companions(), run));
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(u'\n').toStdString();
+    const std::vector<RunRecord> listed = ListEiRuns(engine.Companions());
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].deconvolution.combineScans, 3);
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+}
+
+// The program may be killed, or the power cut, at any step of settling a run that has ended: the run is then offered
+// whole as what it was, done or failed, and never as done with some of its files gone.
+TEST_F(RunFiles, ARunSettledWhenTheProgramIsKilledComesBackAsWhatItWas) {
+    const RunRecord earlier{.inputPath = "/t.cdf", .resultName = "t", .optionsValid = true};
+    RunRecord later = earlier;
+    later.deconvolution.combineScans = 3;
+    const char* const results[] = {"t.ELU", "t.tsv", "t.TIC"};
+    for (const bool succeeded : {true, false}) {
+        for (const test::SystemCall call : {test::SystemCall::Rename, test::SystemCall::Remove}) {
+            bool killed = true;
+            for (int nth = 1; killed; ++nth) {
+                SCOPED_TRACE(testing::Message() << (succeeded ? "done" : "failed") << ", killed at call "
+                                                << static_cast<int>(call) << " #" << nth);
+                fs::remove_all(Result(""));
+                fs::create_directory(Result(""));
+                for (const char* name : results)
+                    WriteResult(name, "earlier");
+                ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
+                ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
+                ChildProcess ended("true", {});
+                KeepRunForLater(engine.Companions(), later, ProcessIdentity(ended.Id()));
+                ended.Wait();
+                for (const char* name : results)
+                    WriteResult(name, "later");
+                WriteResult("t.log", "why");
+
+                const pid_t program = fork();
+                if (program == 0) {
+                    const test::SignalAtCall kill(call, SIGKILL, nth);
+                    if (succeeded)
+                        static_cast<void>(KeepFinishedRun(engine.Companions(), later));
+                    else
+                        SettleRunFiles(engine.Companions(), "t", "/t.cdf", false, "t :  Error 3");
+                    _exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(waitpid(program, &status, 0), program);
+                killed = WIFSIGNALED(status);
+                messages.texts.clear();
+
+                // Killed before its first step, a failed run whose table is there has left no word of its failure,
+                // and is taken for done, as one that the program did not see to its end.
+                const bool done = succeeded || (call == test::SystemCall::Rename && nth == 1);
+                const std::vector<RunRecord> listed = ListEiRuns(engine.Companions());
+                ASSERT_EQ(listed.size(), 1);
+                EXPECT_EQ(listed[0].deconvolution.combineScans, done ? 3 : 1);
+                for (const char* name : results)
+                    EXPECT_EQ(TryReadFile(Result(name)), done ? "later" : "earlier") << name;
+                EXPECT_EQ(TryReadFile(Result("t.log")), "why");
+                EXPECT_FALSE(fs::exists(Result(".earlier")));
+                // One that was cut short in the middle of its failure says so, and why once it has noted that.
+                if (!messages.texts.isEmpty()) {
+                    EXPECT_FALSE(done);
+                    ASSERT_EQ(messages.texts.size(), 1);
+                    EXPECT_THAT(messages.texts[0].toStdString(),
+                                testing::AnyOf(testing::HasSubstr("are back.\nt :  Error 3\nIts log may tell why"),
+                                               testing::HasSubstr("are back.\nIts log may tell why")));
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

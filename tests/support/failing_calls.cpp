@@ -98,6 +98,11 @@ extern "C" int unlink(const char* path) noexcept {
     return Fails(SystemCall::Unlink) ? -1 : next(path);
 }
 
+extern "C" int remove(const char* path) noexcept {
+    static auto* const next = zarnms::test::Next<int(const char*)>("remove");
+    return Fails(SystemCall::Remove) ? -1 : next(path);
+}
+
 extern "C" int fsync(int descriptor) {
     static auto* const next = zarnms::test::Next<int(int)>("fsync");
     struct stat status {};

@@ -6,7 +6,19 @@ namespace zarnms::test {
 /// `RenameWithoutReplacing` is the rename that never replaces a file, which some file systems cannot do (EINVAL).
 /// `Unlink` is the removal of a file through `unlink`, as `QFile::remove` makes it.
 /// `SyncData` is the sync of a file's data alone (`fdatasync`), as SQLite makes it.
-enum class SystemCall { Lock, Rename, RenameWithoutReplacing, Sync, SyncFolder, SyncData, StartThread, Unlink, Count };
+/// `Remove` is the removal of a file or an empty folder through `remove`, as `std::filesystem::remove` makes it.
+enum class SystemCall {
+    Lock,
+    Rename,
+    RenameWithoutReplacing,
+    Sync,
+    SyncFolder,
+    SyncData,
+    StartThread,
+    Unlink,
+    Remove,
+    Count
+};
 
 /// While it lives, this process's calls of `call` fail with `error` from the `first` on (1 is the next one), as a disk
 /// may fail them: one that reports an error, or a file system without locks; with `times`, only so many of them. Calls

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "display/model/comparison.h"
 #include "display/model/zoom.h"
@@ -41,12 +43,39 @@ void DrawCaptionText(QPainter& painter, const QRect& area, const QString& text) 
     painter.drawText(area, Qt::AlignVCenter | Qt::TextSingleLine | (fits ? Qt::AlignHCenter : Qt::AlignLeft), shown);
 }
 
+/// The words of a name, with what stands in parentheses kept together: "(6.417 min)" and "192(1.962 min)" are one each.
+QStringList NameWords(const QString& name) {
+    QStringList words;
+    qsizetype depth = 0;
+    for (const QString& word : name.split(u' ', Qt::SkipEmptyParts)) {
+        if (depth > 0)
+            words.back() += u' ' + word;
+        else
+            words += word;
+        depth = std::max<qsizetype>(0, depth + word.count(u'(') - word.count(u')'));
+    }
+    return words;
+}
+
 /// A name that its part cannot hold takes a second line, and only what that cannot hold either is cut at the end.
-/// The name of an unknown begins with its scan, its time and its precursor, which one line cut short would hide.
+/// The name of an unknown begins with its scan, its time and its precursor, which one line cut short would hide; the
+/// lines break between words, and not within a time in parentheses, which a break after its point would split.
 QStringList NameLines(const QFontMetrics& metrics, int width, const QString& name) {
     constexpr int mostLines = 2;
     if (width <= 0 || metrics.horizontalAdvance(name) <= width)
         return {name};
+    const QStringList words = NameWords(name);
+    QString first;
+    qsizetype used = 0;
+    for (; used < words.size(); ++used) {
+        const QString longer = first.isEmpty() ? words[used] : first + u' ' + words[used];
+        if (metrics.horizontalAdvance(longer) > width)
+            break;
+        first = longer;
+    }
+    if (!first.isEmpty())
+        return {first, metrics.elidedText(words.mid(used).join(u' '), Qt::ElideRight, width)};
+    // A first word wider than the part breaks where it must.
     QStringList lines = WrapTextToLines(metrics, width, name, mostLines);
     for (QString& line : lines)
         line = line.trimmed();
@@ -61,18 +90,31 @@ void DrawNameLines(QPainter& painter, const QRect& area, const QStringList& line
     painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, lines.join(u'\n'));
 }
 
-/// The part of the caption strip at `index`, inside its sunken edge.
-QRect CaptionPart(const QRect& strip, int index) {
+/// The parts of the caption strip, inside their sunken edges: the middle one `middleWidth` wide, the names sharing the
+/// rest.
+std::array<QRect, captionParts> CaptionParts(const QRect& strip, int middleWidth) {
     const QRect inner = Inset(strip, captionInset);
-    const int left = inner.left() + index * inner.width() / captionParts;
-    return QRect(left, inner.top(), inner.left() + (index + 1) * inner.width() / captionParts - left, inner.height());
+    const int nameWidth = (inner.width() - middleWidth) / 2;
+    const int middleLeft = inner.left() + nameWidth;
+    const int rightLeft = middleLeft + middleWidth;
+    return {QRect(inner.left(), inner.top(), nameWidth, inner.height()),
+            QRect(middleLeft, inner.top(), middleWidth, inner.height()),
+            QRect(rightLeft, inner.top(), inner.right() + 1 - rightLeft, inner.height())};
 }
 
-/// The title with the scores where both fit, else the scores alone: the tab above already names the view.
-QString FitMiddleText(const QFontMetrics& metrics, int width, const QString& title, const QString& scores) {
-    const QString whole = title + scores;
-    const QString bare = scores.trimmed();
-    return metrics.horizontalAdvance(whole) > width && !bare.isEmpty() ? bare : whole;
+/// The scores one to a line: "MF=912" above "RMF=934", the others after the last.
+QStringList StackedScores(const QString& scores) {
+    QStringList lines = scores.split(u' ', Qt::SkipEmptyParts);
+    if (lines.size() > 2)
+        lines = {lines[0], QStringList(lines.begin() + 1, lines.end()).join(u' ')};
+    return lines;
+}
+
+int WidestLine(const QFontMetrics& metrics, const QStringList& lines) {
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
 }
 
 /// The triangle before a name, as large as one line of the caption allows.
@@ -101,14 +143,63 @@ void DrawName(QPainter& painter, const QRect& part, const QStringList& lines, co
     DrawNameLines(painter, NameArea(part, size), lines);
 }
 
-/// The width left for each name in a caption strip of `stripWidth`.
-int NameWidth(const QFontMetrics& metrics, int stripWidth) {
-    const QRect part =
-        CaptionPart(QRect(0, 0, stripWidth, CaptionHeight(metrics, 1)), 0).adjusted(captionInset, 0, -captionInset, 0);
-    return NameArea(part, MarkerSize(metrics)).width();
+/// Whether the lines give the whole name, which the ellipsis of a line cut short does not.
+bool IsWhole(const QStringList& lines, const QString& name) {
+    return lines.join(u' ') == name.simplified();
 }
 
 }  // namespace
+
+/// How the caption strip is shared. The middle part takes no more than it needs, and at most a third: the title with
+/// the scores, else the scores alone, else the scores one to a line where the names take two lines anyway. An unknown
+/// of an LC-MS/MS run is named by its scan, time and precursor, which at a third of the usual comparison pane lost its
+/// precursor to the ellipsis.
+struct CCompareResultView::CaptionLayout {
+    std::array<QRect, captionParts> parts;
+    QStringList middle;
+    std::array<QStringList, 2> names;
+
+    int Lines() const {
+        return static_cast<int>(std::max({middle.size(), names[0].size(), names[1].size(), qsizetype{1}}));
+    }
+};
+
+CCompareResultView::CaptionLayout CCompareResultView::LayOutCaption(const QFontMetrics& metrics,
+                                                                    const QRect& strip) const {
+    const SpectrumPair pair = Pair();
+    const std::array<QString, 2> names{pair.upper.DisplayName(), pair.lower.DisplayName()};
+    const QString scores = Scores();
+    const QString bare = scores.trimmed();
+    std::vector<QStringList> choices{{Title() + scores}};
+    if (!bare.isEmpty())
+        choices.insert(choices.end(), {{bare}, StackedScores(bare)});
+    const int third = Inset(strip, captionInset).width() / captionParts;
+    const auto needs = [&](const QStringList& middle) { return WidestLine(metrics, middle) + 4 * captionInset; };
+    const auto layOut = [&](const QStringList& middle) {
+        CaptionLayout layout;
+        layout.middle = middle;
+        layout.parts = CaptionParts(strip, std::min(third, needs(middle)));
+        const QRect namePart = layout.parts[0].adjusted(captionInset, 0, -captionInset, 0);
+        const int nameWidth = NameArea(namePart, MarkerSize(metrics)).width();
+        for (std::size_t pane = 0; pane < names.size(); ++pane)
+            layout.names[pane] = NameLines(metrics, nameWidth, names[pane]);
+        return layout;
+    };
+    std::optional<CaptionLayout> roomiest;
+    for (const QStringList& middle : choices) {
+        if (needs(middle) > third)
+            continue;
+        CaptionLayout layout = layOut(middle);
+        // Stacked scores are for names that take two lines all the same.
+        if (middle.size() > std::max(layout.names[0].size(), layout.names[1].size()))
+            continue;
+        if (IsWhole(layout.names[0], names[0]) && IsWhole(layout.names[1], names[1]))
+            return layout;
+        roomiest = std::move(layout);
+    }
+    // Too narrow for all: the scores, cut short where they must be.
+    return roomiest ? *roomiest : layOut({bare.isEmpty() ? Title() : bare});
+}
 
 CCompareResultView::CCompareResultView(CZarnmsDocument& document, Shape shape) : CZarnmsView(document), shape(shape) {
     commands.Bind(cmd::zoomOut, [&document] { document.ResetZoom(true); }).EnabledWhen([this] { return IsZoomed(); });
@@ -161,26 +252,18 @@ QString CCompareResultView::CaptionText() const {
     return Title() + Scores();
 }
 
-QStringList CCompareResultView::ShownNameLines(Pane pane, const QFontMetrics& metrics, int stripWidth) const {
-    const SpectrumPair pair = Pair();
-    const QString name = (pane == Pane::Query ? pair.upper : pair.lower).DisplayName();
-    return NameLines(metrics, NameWidth(metrics, stripWidth), name);
-}
-
 QStringList CCompareResultView::ShownNameLines(Pane pane) const {
-    return ShownNameLines(pane, fontMetrics(), width());
+    return LayOutCaption(fontMetrics(), rect()).names[pane == Pane::Query ? 0 : 1];
 }
 
 int CCompareResultView::CaptionLines(const QFontMetrics& metrics, int stripWidth) const {
     if (!HasContent())
         return 1;
-    const auto lines = [&](Pane pane) { return static_cast<int>(ShownNameLines(pane, metrics, stripWidth).size()); };
-    return std::max(lines(Pane::Query), lines(Pane::Reference));
+    return LayOutCaption(metrics, QRect(0, 0, stripWidth, CaptionHeight(metrics, 1))).Lines();
 }
 
 QString CCompareResultView::ShownCaptionText() const {
-    const QRect part = CaptionPart(rect(), 1).adjusted(captionInset, 0, -captionInset, 0);
-    return FitMiddleText(fontMetrics(), part.width(), Title(), Scores());
+    return LayOutCaption(fontMetrics(), rect()).middle.join(u' ');
 }
 
 void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, ColorMode colors) {
@@ -213,19 +296,19 @@ void CCompareResultView::DrawCaption(QPainter& painter, const QRect& strip, cons
         return;
     }
     // Each in a sunken part of its own.
-    std::array<QRect, captionParts> part;
-    for (int index = 0; index < captionParts; ++index) {
-        part[index] = CaptionPart(strip, index);
-        qDrawShadePanel(&painter, part[index], palette(), true);
-        part[index].adjust(captionInset, 0, -captionInset, 0);
-    }
     const QFontMetrics metrics = painter.fontMetrics();
-    DrawName(painter, part[0], ShownNameLines(Pane::Query, metrics, strip.width()),
-             ToQColor(style.peakColors[PeakColor::First]), Direction::Up);
+    CaptionLayout layout = LayOutCaption(metrics, strip);
+    for (QRect& part : layout.parts) {
+        qDrawShadePanel(&painter, part, palette(), true);
+        part.adjust(captionInset, 0, -captionInset, 0);
+    }
+    DrawName(painter, layout.parts[0], layout.names[0], ToQColor(style.peakColors[PeakColor::First]), Direction::Up);
     painter.setPen(middleColor);
-    DrawCaptionText(painter, part[1], FitMiddleText(metrics, part[1].width(), Title(), scores));
-    DrawName(painter, part[2], ShownNameLines(Pane::Reference, metrics, strip.width()),
-             ToQColor(style.peakColors[PeakColor::Second]), Direction::Down);
+    if (layout.middle.size() < 2)
+        DrawCaptionText(painter, layout.parts[1], layout.middle.value(0));
+    else
+        painter.drawText(layout.parts[1], Qt::AlignCenter, layout.middle.join(u'\n'));
+    DrawName(painter, layout.parts[2], layout.names[1], ToQColor(style.peakColors[PeakColor::Second]), Direction::Down);
 }
 
 std::unique_ptr<CPrintJob> CCompareResultView::MakePrintJob() {

@@ -57,8 +57,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    QStringList ShownNameLines(Pane pane, const QFontMetrics& metrics, int stripWidth) const;
-    /// Of the caption strip: one, or two where a name needs them.
+    struct CaptionLayout;
+    CaptionLayout LayOutCaption(const QFontMetrics& metrics, const QRect& strip) const;
+    /// Of the caption strip: one, or two where a name or the scores need them.
     int CaptionLines(const QFontMetrics& metrics, int stripWidth) const;
     /// Such as " MF=912 RMF=934"; empty without both spectra.
     QString Scores() const;

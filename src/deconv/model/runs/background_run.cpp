@@ -28,12 +28,73 @@ QString OfRun(const QString& runName, const QString& text) {
     return runName.isEmpty() ? text : runName + " :  " + text;
 }
 
-void ShowExitCode(int exitCode, const QString& runName, const ExitCodeTexts& texts, const char* otherwise,
-                  const QString& cause = {}) {
+QString ExitCodeText(int exitCode, const QString& runName, const ExitCodeTexts& texts, const char* otherwise,
+                     const QString& cause) {
     if (exitCode == 0)
-        return;
+        return {};
     const auto known = texts.find(exitCode);
-    ShowMessage(WithReason(OfRun(runName, known != texts.end() ? known->second : otherwise), cause));
+    return WithReason(OfRun(runName, known != texts.end() ? known->second : otherwise), cause);
+}
+
+void ShowUnlessEmpty(const QString& text) {
+    if (!text.isEmpty())
+        ShowMessage(text);
+}
+
+const ExitCodeTexts tandemExitCodes{
+    {1, "TIC error: cannot write to .tic file; maybe open in another application"},
+    {2, "MGF error: cannot write to .mgf file; maybe open in another application"},
+    {3, "Pelvorn: cannot delete old .tsv file; maybe open in another application"},
+    {4, "XIC analysis: cannot write to .tsv file; maybe open in another application"},
+    {5, "Input error"},
+    {20, "No tandem spectra"},
+    {30, "Pelvorn: no .tsv file produced"},
+    {31, "Pelvorn: no IDs in .tsv file"},
+    {40, "XIC analysis error"},
+    {50, "Input error: data file not found"},
+    {51, "Input error: data file format not supported"},
+    {52, "Input error: cannot open data file (corrupt or wrong format)"},
+    {53, "Input error: cannot create output folder"},
+};
+
+const ExitCodeTexts hiResExitCodes{
+    {1, "Incorrect command line parameters"},
+    {2, "Error: reading input file"},
+    {3, "Error: coding of real by integers masses"},
+    {4, "Dravo ini file is not found"},
+    {5, "Dravo error"},
+    {6, "Error: decoding masses or saving related files"},
+    {7, "Pelvorn completed with errors"},
+    {8, "Missing input raw file"},
+    {9, "Missing output directory"},
+    {10, "Missing calibration file"},
+    {11, "Thermo DLLs are missing"},
+};
+
+QString TandemRunErrorText(int exitCode, const QString& runName, const QString& cause) {
+    return ExitCodeText(exitCode, runName, tandemExitCodes, "Error processing data", cause);
+}
+
+QString HiResRunErrorText(int exitCode, const QString& runName, const QString& cause) {
+    return ExitCodeText(exitCode, runName, hiResExitCodes, "Unrecognized error", cause);
+}
+
+/// What `ShowRunError` tells; empty for a run that succeeded.
+QString RunErrorText(const RunOutcome& outcome, RunManner manner) {
+    if (outcome.Succeeded()) {
+        if (!outcome.hybridFailed)
+            return {};
+        return WithReason(OfRun(outcome.run.resultName, "Hybrid search failed; the results are without its hits"),
+                          outcome.hybridCause);
+    }
+    if (!outcome.run.IsEi())
+        return TandemRunErrorText(outcome.exitCode, outcome.run.resultName,
+                                  outcome.nothingIdentified.isEmpty() ? outcome.cause : outcome.nothingIdentified);
+    if (outcome.run.highResolution)
+        return HiResRunErrorText(outcome.exitCode, outcome.run.resultName, outcome.cause);
+    if (manner == RunManner::Waited)
+        return WithReason(Sprintf("Error processing data. Error %d", outcome.exitCode), outcome.cause);
+    return WithReason(Sprintf("Error processing of \"%s\"", outcome.run.resultName), outcome.cause);
 }
 
 }  // namespace
@@ -165,10 +226,15 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
                        std::exchange(nothingIdentified, {}),
                        std::exchange(hybridFailed, false),
                        std::exchange(hybridCause, {})};
-    SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, outcome.Succeeded());
-    // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
-    if (outcome.Succeeded())
-        static_cast<void>(WriteRunFile(engine.Companions(), outcome.run));
+    // The record is on the disk before the earlier results go, and a failure is noted before any file goes, for the
+    // case that the program ends in the middle.
+    if (outcome.Succeeded()) {
+        // It tells the user when the run cannot be kept for reopening; its results are offered all the same.
+        static_cast<void>(KeepFinishedRun(engine.Companions(), outcome.run));
+    } else {
+        SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, false,
+                       RunErrorText(outcome, RunManner::InBackground));
+    }
     return outcome;
 }
 
@@ -196,22 +262,7 @@ QString BackgroundRun::CauseOfFailure(std::span<const std::string_view> marks) {
 }
 
 void ShowRunError(const RunOutcome& outcome, RunManner manner) {
-    if (outcome.Succeeded()) {
-        if (outcome.hybridFailed)
-            ShowMessage(
-                WithReason(OfRun(outcome.run.resultName, "Hybrid search failed; the results are without its hits"),
-                           outcome.hybridCause));
-        return;
-    }
-    if (!outcome.run.IsEi())
-        ShowTandemRunError(outcome.exitCode, outcome.run.resultName,
-                           outcome.nothingIdentified.isEmpty() ? outcome.cause : outcome.nothingIdentified);
-    else if (outcome.run.highResolution)
-        ShowHiResRunError(outcome.exitCode, outcome.run.resultName, outcome.cause);
-    else if (manner == RunManner::Waited)
-        ShowMessage(WithReason(Sprintf("Error processing data. Error %d", outcome.exitCode), outcome.cause));
-    else
-        ShowMessage(WithReason(Sprintf("Error processing of \"%s\"", outcome.run.resultName), outcome.cause));
+    ShowUnlessEmpty(RunErrorText(outcome, manner));
 }
 
 void ShowWhyNothingWasIdentified(const RunOutcome& outcome) {
@@ -220,39 +271,11 @@ void ShowWhyNothingWasIdentified(const RunOutcome& outcome) {
 }
 
 void ShowTandemRunError(int exitCode, const QString& runName, const QString& cause) {
-    static const ExitCodeTexts texts{
-        {1, "TIC error: cannot write to .tic file; maybe open in another application"},
-        {2, "MGF error: cannot write to .mgf file; maybe open in another application"},
-        {3, "Pelvorn: cannot delete old .tsv file; maybe open in another application"},
-        {4, "XIC analysis: cannot write to .tsv file; maybe open in another application"},
-        {5, "Input error"},
-        {20, "No tandem spectra"},
-        {30, "Pelvorn: no .tsv file produced"},
-        {31, "Pelvorn: no IDs in .tsv file"},
-        {40, "XIC analysis error"},
-        {50, "Input error: data file not found"},
-        {51, "Input error: data file format not supported"},
-        {52, "Input error: cannot open data file (corrupt or wrong format)"},
-        {53, "Input error: cannot create output folder"},
-    };
-    ShowExitCode(exitCode, runName, texts, "Error processing data", cause);
+    ShowUnlessEmpty(TandemRunErrorText(exitCode, runName, cause));
 }
 
 void ShowHiResRunError(int exitCode, const QString& runName, const QString& cause) {
-    static const ExitCodeTexts texts{
-        {1, "Incorrect command line parameters"},
-        {2, "Error: reading input file"},
-        {3, "Error: coding of real by integers masses"},
-        {4, "Dravo ini file is not found"},
-        {5, "Dravo error"},
-        {6, "Error: decoding masses or saving related files"},
-        {7, "Pelvorn completed with errors"},
-        {8, "Missing input raw file"},
-        {9, "Missing output directory"},
-        {10, "Missing calibration file"},
-        {11, "Thermo DLLs are missing"},
-    };
-    ShowExitCode(exitCode, runName, texts, "Unrecognized error", cause);
+    ShowUnlessEmpty(HiResRunErrorText(exitCode, runName, cause));
 }
 
 }  // namespace zarnms

@@ -1,6 +1,7 @@
 #include "deconv/model/runs/run_files.h"
 
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -166,9 +167,24 @@ constexpr std::string_view tableRewriterName = "stage that rewrites the table";
 /// cannot once it has ended.
 constexpr std::string_view hybridToFollowName = "hybrid stage to follow";
 
+/// The pending record takes this name once the run is known to have failed, before any of its files goes, and the next
+/// once they have gone, before the earlier files come back: a run that is settled as failed, also after a kill or a
+/// power cut in the middle, is never taken for one that is done, and its settling goes on where it was cut short. Both
+/// are renames, which need no room on the disk, where runs fail above all.
+constexpr std::string_view failedRecordName = "record of the failed run";
+constexpr std::string_view givenBackRecordName = "record of the failed run, whose files have gone";
+/// Beside it, what the user was to be told of the failure, for a program that ends before it could tell.
+constexpr std::string_view failureName = "why the run failed";
+
 bool IsNoteOfPendingRun(const fs::path& file) {
-    return file.filename() == pendingRecordName || file.filename() == runProcessName ||
-           file.filename() == tableRewriterName || file.filename() == hybridToFollowName;
+    constexpr std::string_view notes[] = {pendingRecordName, runProcessName,      tableRewriterName, hybridToFollowName,
+                                          failedRecordName,  givenBackRecordName, failureName};
+    return std::ranges::find(notes, file.filename().native()) != std::end(notes);
+}
+
+bool Exists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
 }
 
 /// Whether the process of a run that the program did not see to its end goes on, as it does when the program was closed
@@ -177,12 +193,38 @@ bool GoesOn(const fs::path& held) {
     return IsRunning(TryReadFile(held / runProcessName).value_or(""));
 }
 
+/// A holding folder whose run is settled: its record has taken its place, or its earlier files have come back. Its
+/// notes go in an order that leaves, at each step, a folder that says so, should the program be killed in the middle:
+/// the records first, the identity of the run's process last, and a folder with that identity and no record is
+/// settled.
 void Discard(const fs::path& held) {
     std::error_code ignored;
-    fs::remove_all(held, ignored);
+    for (const std::string_view record : {pendingRecordName, failedRecordName, givenBackRecordName})
+        fs::remove(held / record, ignored);
+    for (const fs::path& file : FilesIn(held)) {
+        if (file.filename() != runProcessName)
+            fs::remove_all(file, ignored);
+    }
+    fs::remove(held / runProcessName, ignored);
+    fs::remove(held, ignored);
     // Only once no other run has files waiting there.
     if (fs::is_directory(held.parent_path(), ignored))
         fs::remove(held.parent_path(), ignored);
+}
+
+/// Whether a holding folder is that of a run that has been settled, by a program ended before the folder had gone.
+bool IsSettled(const fs::path& held) {
+    return Exists(held / runProcessName) && !Exists(held / pendingRecordName) && !Exists(held / failedRecordName) &&
+           !Exists(held / givenBackRecordName);
+}
+
+/// A folder whose sync fails keeps its entries all the same, and a power cut is the only one to lose them: nobody can
+/// do more for them than has been done.
+void SyncFolderQuietly(const fs::path& folder) {
+    try {
+        SyncFolder(folder);
+    } catch (const Error&) {
+    }
 }
 
 /// The earlier log comes back only `withLog`. When a file cannot come back, those that have go aside again, so that the
@@ -199,8 +241,11 @@ void PutBack(const CompanionPrograms& companions, const fs::path& held, bool wit
             break;
         returned.push_back(file.filename());
     }
-    if (!error)
+    // Those back are on the disk before the folder that held them goes, which a power cut could otherwise undo first.
+    if (!error) {
+        SyncFolderQuietly(folder);
         return Discard(held);
+    }
     for (const fs::path& name : returned) {
         std::error_code ignored;
         fs::rename(folder / name, held / name, ignored);
@@ -267,7 +312,8 @@ bool HasHybridColumns(const fs::path& table) {
 /// A run that went on after the program had ended is done once its table, which comes last, is there: its earlier files
 /// were set aside, so the table is its own. A stage that rewrites the table of an earlier one is done only once its
 /// process has ended too. Then its record takes its place, and the earlier files go. A run that the program sees to its
-/// end settles its files before anyone could take them for those of such a run.
+/// end settles its files before anyone could take them for those of such a run; one that has failed has no pending
+/// record any more.
 std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
     const fs::path pending = held / pendingRecordName;
@@ -281,9 +327,12 @@ std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const 
         return std::nullopt;
     // A hybrid stage that the program started has rewritten the table, or failed to, and was reported.
     const bool lacksHybrid = !rewritten && fs::exists(held / hybridToFollowName, error);
-    fs::rename(pending, RunFilePath(companions, resultName, runExtension::record), error);
+    const fs::path record = RunFilePath(companions, resultName, runExtension::record);
+    fs::rename(pending, record, error);
     if (error)
         return std::nullopt;
+    // The record is on the disk before the earlier results go, which a power cut could otherwise undo first.
+    SyncFolderQuietly(record.parent_path());
     Discard(held);
     // The user, who asked for the hybrid search, would otherwise take its missing hits for hits that it did not find.
     if (lacksHybrid)
@@ -302,31 +351,97 @@ std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const 
     return run;
 }
 
+/// Removes the files of a failed run, all but its log, which tells why, and gives the earlier ones back. Each step may
+/// be cut short by a kill or a power cut and be taken again from where it was: the record of the run is renamed before
+/// any of its files goes, so that the run is not taken for done once some have gone, and again once they have, so that
+/// the earlier files that come back then are not taken for the run's. The table goes first all the same, for a run
+/// whose record was never kept. Returns whether the earlier files are back, after a message when they cannot come
+/// back.
+bool SettleFailure(const CompanionPrograms& companions, const QString& resultName, const QString& input,
+                   const QString& failure) {
+    const fs::path held = HoldingFolder(companions, resultName);
+    std::error_code error;
+    // Each rename of the record is on the disk before the step that it allows.
+    if (Exists(held / pendingRecordName)) {
+        fs::rename(held / pendingRecordName, held / failedRecordName, error);
+        SyncFolderQuietly(held);
+    }
+    if (!failure.isEmpty() && !Exists(held / failureName)) {
+        try {
+            WriteFileAtomically(held / failureName, failure.toStdString());
+        } catch (const Error&) {
+            // On a full disk; the log may still tell why, and the user is told where it is.
+        }
+    }
+    if (!Exists(held / givenBackRecordName)) {
+        std::vector<fs::path> ofRun = FilesOfRun(companions, resultName, input);
+        std::ranges::stable_partition(ofRun,
+                                      [](const fs::path& file) { return HasExtension(file, runExtension::table); });
+        for (const fs::path& file : ofRun) {
+            if (!HasExtension(file, runExtension::log))
+                fs::remove(file, error);
+        }
+        SyncFolderQuietly(ToPath(companions.identificationsFolder));
+        if (Exists(held / failedRecordName)) {
+            fs::rename(held / failedRecordName, held / givenBackRecordName, error);
+            SyncFolderQuietly(held);
+        }
+    }
+    PutBack(companions, held, false);
+    return !Exists(held);
+}
+
+/// What the user is told of a run that has failed without the program that started it, after `failure`, what the
+/// program was to tell, where it had written that.
+void TellOfFailure(const CompanionPrograms& companions, const QString& resultName, const QString& failure,
+                   bool hadEarlier) {
+    const fs::path log = RunFilePath(companions, resultName, runExtension::log);
+    ShowMessage(Sprintf("The run \"%s\" ended without results.%s%s%s", resultName,
+                        hadEarlier ? " The results of the earlier run of that name are back." : "",
+                        failure.isEmpty() ? QString() : "\n" + failure,
+                        QFileInfo(log).isFile() ? Sprintf("\nIts log may tell why: %s", FromPath(log)) : QString()));
+}
+
 /// A run whose process has ended without its table, killed or failed after the program that started it had gone, has
-/// failed as one that the program sees fail: its earlier files come back. The program that could have told the user is
-/// gone, so the user is told here, and may read the run's log, which stays.
+/// failed as one that the program sees fail: its earlier files come back. So has one that the program was settling as
+/// failed when it ended. The program that could have told the user is gone, so the user is told here, and may read the
+/// run's log, which stays.
 void GiveBackIfLeftNothing(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
-    const std::optional<std::string> record = TryReadFile(held / pendingRecordName);
+    const bool settling = Exists(held / failedRecordName) || Exists(held / givenBackRecordName);
+    std::optional<std::string> record = TryReadFile(held / pendingRecordName);
+    for (const std::string_view name : {failedRecordName, givenBackRecordName}) {
+        if (!record)
+            record = TryReadFile(held / name);
+    }
     const std::string process = TryReadFile(held / runProcessName).value_or("");
-    if (!record || process.empty() || IsRunning(process) ||
-        QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile())
+    if (!record || (!settling && (process.empty() || IsRunning(process) ||
+                                  QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile())))
         return;
     std::string_view lines = *record;
     RunRecord run;
     static_cast<void>(ParseFirstLine(TakeLine(lines).value_or(""), run));
-    const std::vector<fs::path> aside = FilesIn(held);
-    const bool hadEarlier = std::ranges::any_of(aside, [](const fs::path& file) {
-        return !IsNoteOfPendingRun(file) && !HasExtension(file, runExtension::log);
-    });
-    SettleRunFiles(companions, resultName, run.inputPath, false);
-    // When they cannot come back, the user has been told where they wait.
-    if (std::error_code error; fs::exists(held, error))
-        return;
-    const fs::path log = RunFilePath(companions, resultName, runExtension::log);
-    ShowMessage(Sprintf("The run \"%s\" ended without results.%s%s", resultName,
-                        hadEarlier ? " The results of the earlier run of that name are back." : "",
-                        QFileInfo(log).isFile() ? Sprintf("\nIts log may tell why: %s", FromPath(log)) : QString()));
+    const QString failure = FromUtf8(TryReadFile(held / failureName).value_or(""));
+    // When they cannot come back, the user has been told where they wait. Some may have come back before the program
+    // that settled the run ended.
+    if (SettleFailure(companions, resultName, run.inputPath, {}))
+        TellOfFailure(companions, resultName, failure,
+                      ReadRunFile(companions, resultName) &&
+                          QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile());
+}
+
+/// Whatever a run's holding folder says has become of a run whose program is not there to see it: done, failed or
+/// settled already. The run that is done is returned.
+std::optional<RunRecord> SettleIfEnded(const CompanionPrograms& companions, const QString& resultName) {
+    const fs::path held = HoldingFolder(companions, resultName);
+    if (std::error_code error; IsSettled(held) || fs::is_empty(held, error)) {
+        Discard(held);
+        return std::nullopt;
+    }
+    std::optional<RunRecord> done = AdoptIfDone(companions, resultName);
+    if (!done)
+        GiveBackIfLeftNothing(companions, resultName);
+    return done;
 }
 
 /// A data file and the folder that holds it, as "run7.D/DATA.MS" and "run7.D", are the data of one run.
@@ -493,16 +608,27 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
                     resultName));
         return false;
     }
+    if (IsSettled(held))
+        Discard(held);
     AdoptIfDone(companions, resultName);
     // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
     if (fs::exists(held, error))
         SettleRunFiles(companions, resultName, input, false);
     if (!MayReplaceEarlierResults(companions, resultName, input, kind))
         return false;
-    // Needed also by a run that has no earlier files, which the user would not know of: the folder is at fault.
-    if (fs::create_directories(held, error); error) {
+    // Needed also by a run that has no earlier files, which the user would not know of: the folder is at fault. The
+    // folders that will hold the earlier files are on the disk before the files are moved into them.
+    const fs::path folder = ToPath(companions.identificationsFolder);
+    try {
+        if (fs::create_directories(held, error); error)
+            throw Error("{}", error.message());
+        SyncFolder(held.parent_path());
+        SyncFolder(folder);
+    } catch (const Error& failure) {
         ShowError(Sprintf("The run \"%s\" cannot start: its results cannot be written in %s: %s", resultName,
-                          companions.identificationsFolder, error.message()));
+                          companions.identificationsFolder, FromUtf8(failure.what())));
+        if (std::error_code ignored; fs::is_empty(held, ignored))
+            Discard(held);
         return false;
     }
     for (const fs::path& file : FilesOfRun(companions, resultName, input)) {
@@ -510,9 +636,18 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
         if (error)
             break;
     }
-    if (!error)
-        return true;
-    ShowError(Sprintf("The results of the earlier run \"%s\" cannot be set aside: %s", resultName, error.message()));
+    QString failure = FromUtf8(error.message());
+    if (!error) {
+        try {
+            // The files aside are on the disk before the run can replace them in the results' folder.
+            SyncFolder(held);
+            SyncFolder(folder);
+            return true;
+        } catch (const Error& unsynced) {
+            failure = FromUtf8(unsynced.what());
+        }
+    }
+    ShowError(Sprintf("The results of the earlier run \"%s\" cannot be set aside: %s", resultName, failure));
     PutBack(companions, held, true);
     return false;
 }
@@ -530,11 +665,13 @@ OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companio
     }
     // Not while the folder is read, since a settled run takes its folder away.
     for (const QString& name : names) {
-        if (std::optional<RunRecord> ended = AdoptIfDone(companions, name))
+        if (std::optional<RunRecord> ended = SettleIfEnded(companions, name))
             runs.ended.push_back(std::move(*ended));
-        GiveBackIfLeftNothing(companions, name);
         runs.goingOn = runs.goingOn || GoesOn(HoldingFolder(companions, name));
     }
+    // Left empty by a program that ended as it removed it.
+    if (std::error_code ignored; fs::is_empty(AsideFolder(companions), ignored))
+        fs::remove(AsideFolder(companions), ignored);
     return runs;
 }
 
@@ -559,18 +696,35 @@ void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, 
 }
 
 void SettleRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,
-                    bool succeeded) {
+                    bool succeeded, const QString& failure) {
     const fs::path held = HoldingFolder(companions, resultName);
     if (std::error_code missing; !fs::is_directory(held, missing))
         return;
     if (succeeded)
         return Discard(held);
-    // The new log stays: it tells why the run failed.
-    for (const fs::path& file : FilesOfRun(companions, resultName, input)) {
-        if (std::error_code ignored; !HasExtension(file, runExtension::log))
-            fs::remove(file, ignored);
+    // It tells the user when the earlier files cannot come back.
+    static_cast<void>(SettleFailure(companions, resultName, input, failure));
+}
+
+bool KeepFinishedRun(const CompanionPrograms& companions, const RunRecord& run) {
+    if (companions.identificationsFolder.isEmpty())
+        return WriteRunFile(companions, run);
+    const fs::path held = HoldingFolder(companions, run.resultName);
+    try {
+        WriteFileAtomically(RunFilePath(companions, run.resultName, runExtension::record), RecordText(run));
+    } catch (const Error& error) {
+        // On a full disk the record that waits for such a run can still take its place, as it would at the next start.
+        // The hybrid stage, if any was to follow, has been started or reported by this program.
+        std::error_code ignored;
+        fs::remove(held / hybridToFollowName, ignored);
+        if (!AdoptIfDone(companions, run.resultName)) {
+            ShowError(Sprintf("The run \"%s\" cannot be kept for reopening.\n%s", run.resultName, error.what()));
+            return false;
+        }
+        return true;
     }
-    PutBack(companions, held, false);
+    SettleRunFiles(companions, run.resultName, run.inputPath, true);
+    return true;
 }
 
 }  // namespace zarnms

@@ -81,8 +81,15 @@ struct OutlivingRuns {
 OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions);
 
 /// After success the earlier files are deleted. After failure the new run's files are, all but its log, which tells
-/// why, and the earlier ones come back. Nothing when none are aside.
+/// why, and the earlier ones come back; should the program end before that is done, its next start finishes it and
+/// tells the user the `failure`, what the program was about to tell. Nothing when none are aside.
 void SettleRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,
-                    bool succeeded);
+                    bool succeeded, const QString& failure = {});
+
+/// For a run that has succeeded: writes its record, and only then, once it is on the disk, settles its files as
+/// `SettleRunFiles` does. Where the record cannot be written, as on a full disk, the one that has waited for the run
+/// since its start takes its place. False after a message, and then the earlier files wait with that record, to be
+/// settled at the next list of runs.
+[[nodiscard]] bool KeepFinishedRun(const CompanionPrograms& companions, const RunRecord& run);
 
 }  // namespace zarnms
