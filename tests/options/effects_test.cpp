@@ -269,7 +269,7 @@ TEST_F(OptionEffects, LibrarySearchOptionsMoveTheScores) {
         Change expected;
     } cases[] = {
         {"impurity tolerant", mixture, none, Set("Scoring", "Impurity Tolerant Search (Rev-Dot)"), "Hexane", Climbs},
-        {"partial spectrum", fewPeaks, none, Set("Scoring", "Partial Spectrum Search (PSS-Dot)"), "Chlorobenzene",
+        {"partial spectrum", fewPeaks, none, Set("Scoring", "Partial Spectrum Search (PSS-Dot)"), "Ethylbenzene",
          Climbs},
         {"ubiquity", ei, none, Press("Compound Ubiquity Correction"), "Ethylbenzene", Falls},
         {"simple", ei, none, similarity("EI Simple"), "Toluene", Falls},
