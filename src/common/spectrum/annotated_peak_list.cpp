@@ -177,7 +177,8 @@ void AnnotatedPeakList::Splice(std::size_t first, std::size_t last, std::span<co
         text.replace(start * unit, (removedEnd - start) * unit, added);
     }
     const auto shift = static_cast<std::int64_t>(position) - removedEnd;
-    bounds.erase(bounds.begin() + static_cast<std::ptrdiff_t>(first), bounds.begin() + static_cast<std::ptrdiff_t>(last));
+    bounds.erase(bounds.begin() + static_cast<std::ptrdiff_t>(first),
+                 bounds.begin() + static_cast<std::ptrdiff_t>(last));
     bounds.insert(bounds.begin() + static_cast<std::ptrdiff_t>(first), addedBounds.begin(), addedBounds.end());
     for (auto later = bounds.begin() + static_cast<std::ptrdiff_t>(first + peaks.size()); later != bounds.end();
          ++later) {

@@ -28,7 +28,8 @@ TEST(AnnotatedPeakList, ReadsAsTheVectorThatTheSameChangesMake) {
     };
     check("empty");
 
-    for (const AnnotatedPeak& peak : {Peak("77.0400", "5.490"), Peak("104.0495", "Tr", "C8H6N+\tx"), Peak("160", "1")}) {
+    for (const AnnotatedPeak& peak :
+         {Peak("77.0400", "5.490"), Peak("104.0495", "Tr", "C8H6N+\tx"), Peak("160", "1")}) {
         list.push_back(peak);
         expected.push_back(peak);
     }

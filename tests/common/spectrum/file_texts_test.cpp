@@ -1,7 +1,6 @@
-#include <gmock/gmock.h>
-
 #include <QFile>
 #include <QRegularExpression>
+#include <gmock/gmock.h>
 
 #include <fstream>
 #include <sstream>
@@ -86,11 +85,12 @@ TEST(FileTexts, MeasuredPeaksAreShownAndSavedAsWritten) {
 
 TEST(FileTexts, AnnotatedPeaksComeBackFromTheirExport) {
     test::StartedEngine started;
-    const CSpectrum imported = started.Import("Name: Annotated\nPrecursorMZ: 195.0877\nNum Peaks: 4\n"
-                                              "42.0338 12.50 \"C2H4N+\"\n138.0662 999 \"C6H8N3O+; 0.3 ppm\"\n"
-                                              "150.0000 7\n195.0877 80 \"p\"\n");
-    EXPECT_EQ(Shown(imported), QStringList({"42.0338 12.5 C2H4N+", "138.0662 999 C6H8N3O+; 0.3 ppm", "150.0000 7",
-                                            "195.0877 80 p"}));
+    const CSpectrum imported = started.Import(
+        "Name: Annotated\nPrecursorMZ: 195.0877\nNum Peaks: 4\n"
+        "42.0338 12.50 \"C2H4N+\"\n138.0662 999 \"C6H8N3O+; 0.3 ppm\"\n"
+        "150.0000 7\n195.0877 80 \"p\"\n");
+    EXPECT_EQ(Shown(imported),
+              QStringList({"42.0338 12.5 C2H4N+", "138.0662 999 C6H8N3O+; 0.3 ppm", "150.0000 7", "195.0877 80 p"}));
     const QString exported = FromPath(started.folder.Path() / "annotated.msp");
     ASSERT_TRUE(ExportSpectrum(started.engine.Libraries(), imported, true, exported, ExportType::Text));
     QFile file(exported);
