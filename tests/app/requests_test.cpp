@@ -11,6 +11,8 @@
 #include "app/requests/control_files.h"
 #include "app/requests/outside_request.h"
 #include "base/files.h"
+#include "search/model/search_run.h"
+#include "shell/shared_spec_list.h"
 #include "support/failing_calls.h"
 #include "support/qt/printers.h"
 #include "support/qt/recorders.h"
@@ -202,6 +204,56 @@ TEST(HandedOverRequest, ShowsNoBoxWhileUnattended) {
         app.SpecList().Clear();
     }
     EXPECT_FALSE(app.IsAutomated());
+}
+
+// A caller that sends once more the spectrum that it sent last, as its user asks for it again, is shown the row that
+// holds it, and searched again, rather than given another copy; another caller, or another spectrum, gets a row of its
+// own.
+TEST(HandedOverRequest, TheSameSpectrumFromTheSameCallerIsShownAgain) {
+    constexpr int patienceMs = 60'000;
+    const test::MessageRecorder messages;
+    const test::DialogDriver user;
+    const test::SampleLibraries work;
+    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    app.Engine().Settings().search.automaticSearch = true;
+
+    const auto send = [&](std::string_view spectrum, const std::string& caller, const char* mode = "") {
+        const fs::path spectra = work.Write("sent.msp", spectrum);
+        work.Write("AUTOIMP.MSD", work.Write("request.txt", spectra.string() + mode + "\n" + caller).string());
+        ASSERT_TRUE(app.PostRequest("FLAGS " + QByteArray::number(requestFlag::automation)));
+        ASSERT_TRUE(app.PostRequest("ACTIVATE"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !exists(work / "request.txt") && !app.IsAutomated(); }, patienceMs));
+        EXPECT_TRUE(exists(work / searchReadyFile)) << "the caller waits for the results of a search";
+    };
+    const struct {
+        std::string_view spectrum;
+        std::string caller;
+        const char* mode;
+        int rows;
+        /// Of a row shown again; -1 for one added.
+        int shownRow;
+    } requests[] = {
+        {test::unknownToluene, "0 7", "", 1, -1},
+        {test::unknownToluene, "0 7", "", 1, 0},
+        {test::unknownTandemCaffeine, "0 7", " APPEND", 2, -1},
+        {test::unknownTandemCaffeine, "0 7", " APPEND", 2, 0},
+        {test::unknownToluene, "0 8", "", 3, -1},
+        {test::unknownTandemCaffeine, "0 7", "", 3, 1},
+        {test::unknownTandemCaffeine, "0 7", " OVERWRITE", 1, -1},
+    };
+    std::vector<int> selected;
+    QObject::connect(&app.SpecList(), &SharedSpecList::SelectionRequested, [&](int row) { selected.push_back(row); });
+    for (const auto& request : requests) {
+        SCOPED_TRACE(std::string(request.spectrum.substr(0, 20)) + " from " + request.caller + request.mode);
+        selected.clear();
+        send(request.spectrum, request.caller, request.mode);
+        EXPECT_EQ(app.SpecList()->GetCount(), request.rows);
+        if (request.shownRow >= 0) {
+            EXPECT_THAT(selected, testing::Contains(request.shownRow));
+        }
+    }
+    EXPECT_THAT(messages.texts, testing::IsEmpty());
 }
 
 }  // namespace

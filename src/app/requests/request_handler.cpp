@@ -8,12 +8,31 @@
 #include "app/requests/caller_window.h"
 #include "app/requests/control_files.h"
 #include "base/error.h"
+#include "common/engine_client/spectrum_access.h"
+#include "common/engine_client/spectrum_files.h"
+#include "common/spectrum/spectrum.h"
 #include "librarian/exchange/import.h"
 #include "platform/messages.h"
 #include "shell/wait_cursor.h"
 #include "shell/windows/document.h"
 
 namespace zarnms {
+namespace {
+
+/// Whether a spectrum that the program holds was read from a file that held `read`: holding it gave it an identity
+/// of its own, kept its structure in the temporary store and moved its contributor to its comment.
+bool HoldsWhatWasRead(const CSpectrumData& held, CSpectrumData read) {
+    read.locator = held.locator;
+    read.structureLocator = held.structureLocator;
+    read.idNumber = held.idNumber;
+    read.idExtension = held.idExtension;
+    if (read.comment.isEmpty())
+        read.comment = read.contributor;
+    read.contributor.clear();
+    return read == held;
+}
+
+}  // namespace
 
 void UnattendedMessages::Show(const QString& text, MessageIcon) {
     PrintToStandardError(text);
@@ -133,8 +152,41 @@ void RequestHandler::ImportRequested(const AutomationRequest& request) {
             mode = app.Options().spectrumImport.addToSpecList;
     }
     const WaitCursor wait;
+    // A caller that sends the same spectrum again, as when its user asks for it once more, is shown the row that is
+    // there rather than given another copy; one that overwrites the Spec List asks for its spectra alone.
+    if (mode != SpecListMode::Overwrite && ShowEarlierImport(request))
+        return;
     // The import tells the user of what it cannot read; the caller asked for no answer.
-    static_cast<void>(ImportSpectraFile(app, request.spectrumFile, {.withoutDialog = true, .mode = mode}));
+    const int added = ImportSpectraFile(app, request.spectrumFile, {.withoutDialog = true, .mode = mode}).value_or(0);
+    std::vector<SpectrumLocator> rows;
+    for (int row = 0; row < added; ++row)
+        rows.push_back(app.SpecList()->GetAt(row).locator);
+    importedByCaller[request.callerWindow] = std::move(rows);
+}
+
+bool RequestHandler::ShowEarlierImport(const AutomationRequest& request) {
+    const auto earlier = importedByCaller.find(request.callerWindow);
+    if (earlier == importedByCaller.end() || earlier->second.empty())
+        return false;
+    const std::vector<SpectrumLocator>& rows = earlier->second;
+    if (!std::ranges::all_of(rows, [&](const SpectrumLocator& row) { return app.SpecList()->Contains(row); }))
+        return false;
+    // The import tells of a file that cannot be listed.
+    QString unlisted;
+    const std::vector<ImportItem> items = ScanSpectrumFile(request.spectrumFile, &unlisted);
+    if (items.size() != rows.size())
+        return false;
+    const FileReadOptions options = app.Options().spectrumImport.ReadOptions();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto read = ReadFileSpectrum(request.spectrumFile, items[i].id.recordNumber, options);
+        const auto held = ReadSpectrum(app.Engine(), rows[i]);
+        if (!read || !held || !HoldsWhatWasRead(**held, **read))
+            return false;
+    }
+    app.SpecList().AddToSpecList(rows, false);
+    if (app.Engine().Settings().search.automaticSearch)
+        app.Routes().SearchImported({rows.begin(), rows.end()}, SearchKind::Spectrum);
+    return true;
 }
 
 void RequestHandler::ImportFromCaller(const QString& path) {

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "app/requests/control_files.h"
 #include "app/requests/outside_request.h"
+#include "common/spectrum/spectrum_locator.h"
 #include "platform/messages.h"
 
 namespace zarnms {
@@ -58,6 +61,9 @@ private:
     void Run(const OutsideRequest& request);
     void RunAutomation();
     void ImportRequested(const AutomationRequest& request);
+    /// Shows, and searches as an import would, the rows that the caller's last request added, when they are still in
+    /// the Spec List and hold what the request's file holds. False, with nothing done, otherwise.
+    bool ShowEarlierImport(const AutomationRequest& request);
     void ImportFromCaller(const QString& path);
 
     CZarnmsApp& app;
@@ -66,6 +72,8 @@ private:
     bool closing = false;
     std::uint32_t callerWindow = 0;
     std::deque<OutsideRequest> queue;
+    /// What the last request of each caller window added to the Spec List, in the order of its file.
+    std::unordered_map<std::uint32_t, std::vector<SpectrumLocator>> importedByCaller;
     UndeletedRequests undeletedRequests;
 };
 

@@ -29,13 +29,17 @@ std::vector<SpectrumPeak> ReadPeaks(const EngineSpectrumBuffer& buffer) {
 }
 
 /// One malformed line makes the whole list untrustworthy.
-std::vector<AnnotatedPeak> ReadAnnotatedPeaks(const EngineAnnotatedPeaks& list) {
+AnnotatedPeakList ReadAnnotatedPeaks(const EngineAnnotatedPeaks& list) {
     const auto lines = engine::ReadAnnotatedLines(list);
     if (!lines) {
         return {};
     }
-    std::vector<AnnotatedPeak> peaks;
-    peaks.reserve(lines->size());
+    AnnotatedPeakList peaks;
+    std::size_t length = 0;
+    for (const std::string_view line : *lines) {
+        length += line.size();
+    }
+    peaks.reserve(lines->size(), length);
     for (const std::string_view line : *lines) {
         const std::size_t firstTab = line.find('\t');
         if (firstTab == std::string_view::npos) {
@@ -89,7 +93,7 @@ bool WritePeaks(EngineSpectrumBuffer& buffer, std::vector<SpectrumPeak> peaks) {
 }
 
 /// All or none: the first part of a peak list would pass for the whole spectrum.
-bool WriteAnnotatedPeaks(EngineAnnotatedPeaks& list, const std::vector<AnnotatedPeak>& peaks) {
+bool WriteAnnotatedPeaks(EngineAnnotatedPeaks& list, const AnnotatedPeakList& peaks) {
     list.count = 0;
     std::span<char> room = SideArray(list.pool, list.poolSize);
     if (room.empty() || !list.lines.Get()) {

@@ -34,19 +34,6 @@ AnnotatedPeak AsText(const SpectrumPeak& peak) {
 
 }  // namespace
 
-QChar AnnotatedPeak::FlagOf(QStringView annotation) {
-    const qsizetype tab = annotation.indexOf(u'\t');
-    return tab >= 0 && tab + 1 < annotation.size() ? annotation[tab + 1] : QChar();
-}
-
-double AnnotatedPeak::MzValue() const {
-    return LeadingReal(mz);
-}
-
-double AnnotatedPeak::IntensityValue() const {
-    return LeadingReal(intensity);
-}
-
 QString RetentionIndexEntry::Format() const {
     QString text = ColumnLabel(columnType) + QString::number(value);
     if (columnType == definedRi) {
@@ -82,7 +69,7 @@ PredictedRi CSpectrumData::GetPredictedRi() const {
 }
 
 std::vector<AnnotatedPeak> CSpectrumData::GetTextPeaks() const {
-    std::vector<AnnotatedPeak> textPeaks = annotatedPeaks;
+    std::vector<AnnotatedPeak> textPeaks = annotatedPeaks.ToVector();
     for (AnnotatedPeak& peak : textPeaks) {
         peak.annotation.remove(u'{').remove(u'}');
     }

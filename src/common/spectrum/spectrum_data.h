@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/molecule/molecule_data.h"
+#include "common/spectrum/annotated_peak_list.h"
 #include "common/spectrum/spectrum_locator.h"
 
 namespace zarnms {
@@ -24,27 +25,6 @@ struct SpectrumPeak {
     std::uint8_t mark = 0;
 
     bool operator==(const SpectrumPeak&) const = default;
-};
-
-/// An accurate-mass peak. It is kept as text, so that it is shown and exported with the digits it came with.
-struct AnnotatedPeak {
-    /// The intensity of a trace peak, whose abundance is 0.
-    static constexpr QLatin1String traceIntensity{"Tr"};
-
-    QString mz;
-    QString intensity;
-    QString annotation;
-    /// Null when there is none; see `FlagOf`.
-    QChar flag;
-
-    /// The character after the first TAB of an annotation, or null.
-    static QChar FlagOf(QStringView annotation);
-
-    /// The number that the text begins with; 0 for unreadable text such as "Tr".
-    double MzValue() const;
-    double IntensityValue() const;
-
-    bool operator==(const AnnotatedPeak&) const = default;
 };
 
 /// The retention index of a compound on one class of column.
@@ -105,7 +85,7 @@ struct CSpectrumData {
     std::int32_t typeCode = 0;
     CMolecule molecule;
     /// Empty for a spectrum of integer peaks only.
-    std::vector<AnnotatedPeak> annotatedPeaks;
+    AnnotatedPeakList annotatedPeaks;
     /// Both in the packed form of engine/api/packed_mz.h.
     std::uint32_t precursorMz = 0;
     std::uint32_t exactMass = 0;

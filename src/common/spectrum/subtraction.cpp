@@ -169,8 +169,8 @@ Difference<std::vector<AnnotatedPeak>> SubtractAccuratePeaks(const std::vector<A
 }
 
 Difference<CSpectrum> SubtractAccurateSpectra(const CSpectrum& a, const CSpectrum& b, double tolerance, bool absolute) {
-    auto [peaks, factor] =
-        SubtractAccuratePeaks(a->annotatedPeaks, b->annotatedPeaks, b.PrecursorMz(), tolerance, absolute);
+    auto [peaks, factor] = SubtractAccuratePeaks(a->annotatedPeaks.ToVector(), b->annotatedPeaks.ToVector(),
+                                                 b.PrecursorMz(), tolerance, absolute);
     CSpectrumData difference = NewDifference(a, b);
     difference.annotatedPeaks = std::move(peaks);
     difference.precursorMz = a->precursorMz;

@@ -52,7 +52,7 @@ int SpectrumDraft::PutPeak(const AnnotatedPeak& peak) {
     auto& rows = record.annotatedPeaks;
     auto place = std::ranges::lower_bound(rows, peak.MzValue(), {}, &AnnotatedPeak::MzValue);
     if (place != rows.end() && place->MzValue() == peak.MzValue())
-        *place = {place->mz, peak.intensity, peak.annotation};
+        place = rows.Replace(place, {place->mz, peak.intensity, peak.annotation});
     else
         place = rows.insert(place, peak);
     return static_cast<int>(place - rows.begin());
