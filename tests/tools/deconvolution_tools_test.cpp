@@ -342,15 +342,22 @@ TEST_F(ClusterTest, RecommendsHowManyScansToCombine) {
 }
 
 TEST_F(ClusterTest, FailsWithItsExitCodes) {
-    for (const auto& [option, code] :
-         std::vector<std::pair<std::string, int>>{{"/ar:Highest", 1},
-                                                  {"/level:2", 1},
-                                                  {"/r:" + folder.Write("cut.mzML", "<mzML><run>").string(), 2},
-                                                  {"/r:/no/run.cdf", 8},
-                                                  {"/o:/no/folder", 9},
-                                                  {"/c:" + calibration, 10},
-                                                  {"/r:" + folder.Write("run.raw", "\1").string(), 11}}) {
-        EXPECT_EQ(Run("cluster", {"/r:" + data, "/o:" + results, option}), code) << option;
+    const std::string run = "/r:" + data;
+    const std::string out = "/o:" + results;
+    const std::string other = folder.Write("other.mzML", "<mzML><run>").string();
+    for (const auto& [arguments, code] : std::vector<std::pair<Arguments, int>>{
+             {{run, out, "/ar:Highest"}, 1},
+             {{run, out, "/level:2"}, 1},
+             // Only one of two runs, or of two folders, would be analysed or written.
+             {{run, "/r:" + other, out}, 1},
+             {{run, out, "/o:" + folder.Path().string()}, 1},
+             {{run, out, "/c:" + calibration, "/c:" + calibration}, 1},
+             {{"/r:" + other, out}, 2},
+             {{"/r:/no/run.cdf", out}, 8},
+             {{run, "/o:/no/folder"}, 9},
+             {{run, out, "/c:" + calibration}, 10},
+             {{"/r:" + folder.Write("run.raw", "\1").string(), out}, 11}}) {
+        EXPECT_EQ(Run("cluster", arguments), code) << arguments.back();
         EXPECT_THAT(output, StartsWith("cluster: "));
         EXPECT_FALSE(fs::exists(Result(".ELU")));
     }

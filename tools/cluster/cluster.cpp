@@ -63,10 +63,12 @@ std::vector<CommandOption> OptionsOf(Command& command) {
     constexpr std::string_view levels = "High|Medium|Low";
     constexpr std::string_view unused = "accepted, and not needed";
     dravo::Settings& settings = command.settings;
+    // Of a file or folder given twice, only the last would be used, and the run of the other left without a word.
     return {
-        {"/r:", "FILE", "the data file", StoreText(command.dataFile)},
-        {"/o:", "FOLDER", "for the results", StoreText(command.resultFolder)},
-        {"/c:", "FILE", "the calibration file, which gives retention indexes", StoreText(command.calibrationFile)},
+        {"/r:", "FILE", "the data file", StoreText(command.dataFile), true},
+        {"/o:", "FOLDER", "for the results", StoreText(command.resultFolder), true},
+        {"/c:", "FILE", "the calibration file, which gives retention indexes", StoreText(command.calibrationFile),
+         true},
         {"/j:", "SCANS", "the scans to combine; 0 only writes a recommendation to the log",
          StoreNumber(settings.combinedScans)},
         {"/m:", "POWER", "the resolving power (20000)", StoreNumber(command.resolution.resolvingPower)},
@@ -81,8 +83,8 @@ std::vector<CommandOption> OptionsOf(Command& command) {
         Choice("/asr:", levels, "shape requirements", [&](int i) { settings.shape = dravo::Level{i}; }),
         {"/level:", "SHARE", "the share of the components to keep, the most abundant first (1)",
          StoreNumber(command.level)},
-        {"/s:", "PROGRAM", "the search program", StoreText(command.search.program)},
-        {"/root:", "FOLDER", "the folder of the libraries", StoreText(command.search.root)},
+        {"/s:", "PROGRAM", "the search program", StoreText(command.search.program), true},
+        {"/root:", "FOLDER", "the folder of the libraries", StoreText(command.search.root), true},
         {"/l:", "LIBRARY", "a library to search; may be repeated", AppendText(command.search.libraries)},
         {"/ri:", "TEXT", "the retention-index option of the search", StoreText(command.search.retentionOption)},
         {"/mmz:", "M/Z", "the lowest m/z of the search (1)", StoreNumber(command.search.lowestMz)},
