@@ -149,9 +149,14 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
     EXPECT_EQ(run(1), 5) << "columns are missing";
     EXPECT_EQ(run(0), 5);
     EXPECT_EQ(HybrunMain(HybridArguments(folder.Write("none.mgf", "\n"), table, 4, 2)), 4);
+    // A file of another format is searched whole; a search that read no spectrum in it writes no line.
+    EXPECT_EQ(run(), 4) << "no line in any output";
+    EXPECT_EQ(HybrunMain(HybridArguments(folder.Write("none.msp", ""), table, 1, 2)), 4);
     EXPECT_EQ(ReadFile(table), original);
 
     // No header, a line cut short, no numbers, and lines whose number is not that of a spectrum.
+    WriteScript(header + R"(while [ $# -gt 0 ]; do [ "$1" = /OutSpecNum ] && first=$2; shift; done;)" +
+                R"(printf 'K\t%s\t900\t0\t\t\tlib\t1\t\t2\n' "$first" >>"$output")");
     for (const std::string unusable :
          {">only a remark\n", "Num\n1\n2", "Text\n1\n", "Num\n1.5\n", "Num\n1\n\n", "Name\tNum\nx\n"}) {
         WriteTable(unusable);

@@ -119,6 +119,12 @@ void AddHybridHits(const Settings& settings) {
     SearchPieces(settings, pieces, outputs);
     const auto type = static_cast<ResultType>(settings.type);
     const HybridHits hits = FailingWith(ExitCode::BadHits, [&] { return ParseSearchOutputs(outputs, type); });
+    // The search writes a line for each spectrum, one without a hit too, unless it is asked for the found alone. Where
+    // it wrote none, the file held no spectra that it could read, and a table merged with nothing would lose the hits
+    // of an earlier hybrid search to rows of 0, as if its spectra had been searched and had matched nothing.
+    if (hits.empty() && std::ranges::find(*settings.searchOptions, "/OnlyFound") == settings.searchOptions->end())
+        throw StepFailure(ExitCode::SearchFailed,
+                          fmt::format("{} holds no spectra that the search could read", settings.baseFile.string()));
     EndRequests::Check();
     FailingWith(ExitCode::CannotMerge, [&] { MergeHybridHits(settings.tsv, hits, type); });
 }
