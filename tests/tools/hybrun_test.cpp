@@ -154,6 +154,19 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
     EXPECT_EQ(HybrunMain(HybridArguments(folder.Write("none.msp", ""), table, 1, 2)), 4);
     EXPECT_EQ(ReadFile(table), original);
 
+    // A table that the hits could not be added to is found before the search has run for nothing.
+    const fs::path started = folder / "started";
+    WriteScript(fmt::format("touch '{}'", started.string()));
+    for (const std::string unusable : {">only a remark\n", "Text\n1\n", ""}) {
+        WriteTable(unusable);
+        EXPECT_EQ(run(), 6) << unusable;
+        EXPECT_EQ(ReadFile(table), unusable);
+    }
+    fs::remove(table);
+    EXPECT_EQ(run(), 6) << "no table";
+    EXPECT_FALSE(fs::exists(started));
+    WriteTable(original);
+
     // No header, a line cut short, no numbers, and lines whose number is not that of a spectrum.
     WriteScript(header + R"(while [ $# -gt 0 ]; do [ "$1" = /OutSpecNum ] && first=$2; shift; done;)" +
                 R"(printf 'K\t%s\t900\t0\t\t\tlib\t1\t\t2\n' "$first" >>"$output")");

@@ -137,6 +137,19 @@ HybridHits ParseSearchOutputs(std::span<const fs::path> outputs, ResultType type
     return hits;
 }
 
+void CheckResultTable(const fs::path& table) {
+    const MappedFile source(table);
+    std::string_view text = source.Bytes();
+    while (const auto line = TakeLine(text)) {
+        if (line->starts_with(formats::tableRemarkMark))
+            continue;
+        if (const auto fields = Split(*line, '\t'); std::ranges::find(fields, "Num") == fields.end())
+            throw Error("{} does not number the spectra", table.string());
+        return;
+    }
+    throw Error("{} has no header", table.string());
+}
+
 void MergeHybridHits(const fs::path& table, const HybridHits& hits, ResultType type) {
     const MappedFile source(table);
     std::string_view text = source.Bytes();

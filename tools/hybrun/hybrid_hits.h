@@ -30,6 +30,9 @@ using HybridHits = std::map<int, HybridHit>;
 /// Throws `Error` for a table that cannot be read or lacks a column, and for a spectrum with two hits.
 HybridHits ParseSearchOutputs(std::span<const std::filesystem::path> outputs, ResultType type);
 
+/// Throws `Error` for a table that cannot be read, or whose header does not number the spectra, as the merge would.
+void CheckResultTable(const std::filesystem::path& table);
+
 /// Replaces a result table by one with the hits in further columns, in the place of those of an earlier hybrid search.
 /// Throws `Error` and leaves the table as it was.
 void MergeHybridHits(const std::filesystem::path& table, const HybridHits& hits, ResultType type);

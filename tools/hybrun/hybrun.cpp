@@ -105,6 +105,8 @@ void SearchPieces(const Settings& settings, std::span<const Piece> pieces, std::
 
 void AddHybridHits(const Settings& settings) {
     const EndRequests endRequests;
+    // Found only once the search had ended, a table misnamed or of another kind would have had it run for nothing.
+    FailingWith(ExitCode::CannotMerge, [&] { CheckResultTable(settings.tsv); });
     // The pieces and the outputs of the searches have a folder of their own, which goes with them: beside the input, a
     // piece could have the name of another file, such as the spectra of a run called RUN_1_100, and two runs of one
     // file at once would search and delete each other's.
