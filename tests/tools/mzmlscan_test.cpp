@@ -47,7 +47,7 @@ TEST(Mzmlscan, WritesOnlyWhenSomethingChanged) {
         {{"/i:" + (folder / "pipe.mzML").string(), out}, 2, ": it is not a regular file\n"},
         {{in, "x"}, 9, "\"\n"},
         {{in, out + "/below"}, 9, "\": No such file or directory\n"},
-        {{"/i:" + folder.Write("plain.mzML", Parameter("MS:1")).string(), out}, -1, ""},
+        {{"/i:" + folder.Write("plain.mzML", Parameter("MS:1")).string(), out}, -1, "out.mzML\" is not written\n"},
     };
     for (const auto& [arguments, code, why] : failures) {
         testing::internal::CaptureStdout();

@@ -88,7 +88,14 @@ ExitCode RewriteAccessions(const fs::path& input, const fs::path& output, std::s
     } catch (const Error& failure) {
         return Fail(CannotRead, "Error reading", input, ReasonOf(failure));
     }
-    return ReplaceGroupAccessions(text, accession) ? WriteOutput(output, text) : NothingToChange;
+    if (ReplaceGroupAccessions(text, accession))
+        return WriteOutput(output, text);
+    // Told, since a caller would otherwise take the exit code for a failure without a reason.
+    fmt::print(
+        "Nothing to change: no cvParam of a referenceableParamGroup in \"{}\" has an MS: accession other than "
+        "{}, so \"{}\" is not written\n",
+        input.string(), accession, output.string());
+    return NothingToChange;
 }
 
 }  // namespace
@@ -141,7 +148,8 @@ int MzmlscanMain(std::span<const std::string> arguments) {
     } catch (const UsageError&) {
         fmt::print("{}", usage);
         return WrongUsage;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        fmt::print("Error: {}\n", WhatFailed(failure));
         return Unexpected;
     }
 }
