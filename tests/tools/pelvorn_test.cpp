@@ -226,6 +226,15 @@ TEST_F(Pelvorn, AFailureLeavesNoTable) {
     EXPECT_TRUE(Search("I", folder.Write("blank.ELU", "")).empty());
 }
 
+TEST_F(Pelvorn, ALibraryNamedTwiceIsSearchedOnce) {
+    MakeIsomers();
+    const fs::path input = folder.Write("run.ELU", formats::ToElu({.scan = 5}, xylene));
+    const std::vector<TableRow> once = Search("I /HITS 4 /Prob25", input);
+    ASSERT_EQ(once.size(), 2);
+    for (const fs::path& again : {library, library / ".", library / ".." / library.filename()})
+        EXPECT_EQ(Search("I /HITS 4 /Prob25 /MAIN " + QuoteArgument(again.string()), input), once) << again;
+}
+
 TEST_F(Pelvorn, ATableNeverTakesThePlaceOfItsSpectra) {
     MakeIsomers();
     const std::string spectra = formats::ToElu({.scan = 5}, xylene);

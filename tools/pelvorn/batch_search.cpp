@@ -27,10 +27,28 @@ std::string LibraryColumnText(const std::string& name) {
 
 using Libraries = std::vector<std::unique_ptr<const engine::Library>>;
 
+/// The folder by its own name, which the table names the library by: `mainlib/.`, or `.` in the library, names it only
+/// through the folders around it, and its hits were of a library called ".".
+fs::path NamedFolder(const fs::path& given) {
+    const fs::path folder = WithoutTrailingSlash(given);
+    if (folder.filename() != "." && folder.filename() != "..")
+        return folder;
+    return WithoutTrailingSlash(fs::absolute(folder).lexically_normal());
+}
+
+/// A library named twice, such as by `/MAIN` and `/LIB`, or as `mainlib` and `./mainlib`, is searched once, where it is
+/// first named: else each of its hits came twice, taking the places of others and half the probability of each.
 Libraries OpenLibraries(std::span<const fs::path> folders) {
     Libraries libraries;
-    for (const fs::path& folder : folders)
-        libraries.push_back(std::make_unique<engine::Library>(WithoutTrailingSlash(folder)));
+    for (const fs::path& given : folders) {
+        const fs::path folder = NamedFolder(given);
+        const auto same = [&](const auto& opened) {
+            std::error_code unknown;
+            return fs::equivalent(opened->Folder(), folder, unknown);
+        };
+        if (std::ranges::none_of(libraries, same))
+            libraries.push_back(std::make_unique<engine::Library>(folder));
+    }
     return libraries;
 }
 
