@@ -40,6 +40,11 @@ TEST_F(DatabaseTools, FenwoldRestoresWhatIsLostAndKeepsEditedWeights) {
 
 TEST_F(DatabaseTools, FenwoldReportsFailureAndWrongUsage) {
     EXPECT_EQ(RunFenwold(Arguments{folderOption + "none"}), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunFenwold(Arguments{"/D:" + library.string()}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              fmt::format("Fenwold: {} is a library; give the folder that holds the libraries: /D:{}\n",
+                          library.string(), folder.Path().string()));
     EXPECT_EQ(RunFenwold(Arguments{"/N"}), 2);
     EXPECT_EQ(RunFenwold(Arguments{folderOption, "/X"}), 2);
     EXPECT_EQ(RunFenwold(Arguments{folderOption, folderOption}), 2);

@@ -44,8 +44,16 @@ bool RebuildAll(const fs::path& folder, bool anew) {
     if (std::error_code unknown; !fs::is_directory(folder, unknown))
         throw Error("{} is not a folder", folder.string());
     const std::vector<engine::LibraryInfo> libraries = engine::GetLibraryInfo(folder);
-    if (libraries.empty())
+    if (libraries.empty()) {
+        // The library itself is the likeliest mistake, and the folder to give instead is the one around it.
+        const fs::path around = WithoutTrailingSlash(fs::absolute(folder).lexically_normal()).parent_path();
+        for (const engine::LibraryInfo& info : engine::GetLibraryInfo(around)) {
+            if (std::error_code unknown; fs::equivalent(info.folder, folder, unknown))
+                throw Error("{} is a library; give the folder that holds the libraries: /D:{}", folder.string(),
+                            around.string());
+        }
         throw Error("there are no libraries in {}", folder.string());
+    }
     bool ok = true;
     for (const engine::LibraryInfo& info : libraries) {
         if (info.kind == engine::LibraryKind::Replicates)
