@@ -188,7 +188,7 @@ TEST_F(Pelvorn, TandemOptionsChooseTheLines) {
     EXPECT_EQ(Search("yG /HITS 9", input).size(), 1);
 }
 
-TEST_F(Pelvorn, SaysWhenTheLibrariesHoldNothingToCompareWithAnySpectrum) {
+TEST_F(Pelvorn, SaysWhyNoSpectrumCouldBeIdentified) {
     MakeLibrary(folder.Write("msms.msp", tandemEntries));
     const auto said = [&](std::string_view options, std::string_view spectra) {
         testing::internal::CaptureStdout();
@@ -207,6 +207,12 @@ TEST_F(Pelvorn, SaysWhenTheLibrariesHoldNothingToCompareWithAnySpectrum) {
         << "the library holds a negative ion of the precursor, though it shares no fragment";
     EXPECT_THAT(said("I", "BEGIN IONS\nPEPMASS=300.1\n31 999\nEND IONS\n"),
                 HasSubstr("no spectrum that the search could compare with any of the 1 spectra"));
+    // Entries without peaks, as a file of structures reads.
+    const std::string noPeak =
+        fmt::format("none of the 2 entries of run.mgf has a peak that the search could use, {}\n",
+                    formats::nothingIdentifiedEnding);
+    EXPECT_THAT(said("G", "BEGIN IONS\nPEPMASS=300.1\nEND IONS\nBEGIN IONS\nEND IONS\n"), HasSubstr(noPeak));
+    EXPECT_THAT(said("G", fmt::format("{}{}", elsewhere, "BEGIN IONS\nEND IONS\n")), Not(HasSubstr("none of the")));
 }
 
 TEST_F(Pelvorn, AFailureLeavesNoTable) {

@@ -84,6 +84,12 @@ void Run(const Job& job) {
     fmt::print("Pelvorn64: {} spectra searched\n", file.Count());
     if (search.Searched() > 0 && search.WithoutCandidates() == search.Searched())
         fmt::print("Pelvorn64: {}\n", NothingToCompare(job, search.Searched()));
+    // As in a file of structures, which reads as entries without peaks: its table, a line without a hit for each,
+    // looked like one of spectra that had matched nothing.
+    if (file.Count() > 0 && search.Searched() == 0) {
+        fmt::print("Pelvorn64: none of the {} entries of {} has a peak that the search could use, {}\n", file.Count(),
+                   job.input.filename().string(), formats::nothingIdentifiedEnding);
+    }
 }
 
 }  // namespace
