@@ -214,6 +214,29 @@ TEST_F(Hybrun, PiecesMeetNoOtherFile) {
     EXPECT_EQ(ReadTable(table).at(0).at("HName"), "Anion");
 }
 
+// Spectra in a folder that cannot be written, as in an archive of runs, are shared among pieces beside the table.
+TEST_F(Hybrun, PiecesLieBesideTheTable) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    const fs::path archive = WriteSpectra(200).parent_path();
+    const fs::path table = folder.Write("results/run.tsv", "Num\n1\n");
+    const fs::path searched = folder / "searched";
+    searchProgram = WriteScript(fmt::format(R"(for a; do [ "$last" = /INP ] && dirname "$a" >>'{}'; last=$a; done
+exec '{}' "$@")",
+                                            searched.string(), searchProgram.string()));
+    fs::permissions(archive, fs::perms::owner_read | fs::perms::owner_exec);
+    const int code = HybrunMain(HybridArguments(archive / "run.mgf", table, 2));
+    fs::permissions(archive, fs::perms::owner_all);
+    ASSERT_EQ(code, 0);
+    const std::string pieces = ReadFile(searched);
+    for (const std::string_view piece : Split(Trim(pieces), '\n'))
+        EXPECT_EQ(fs::path(piece).parent_path(), table.parent_path()) << piece;
+    EXPECT_EQ(ReadTable(table).at(0).at("HName"), "Anion");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(table.parent_path()))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, std::set<std::string>{"run.tsv"});
+}
+
 TEST_F(Hybrun, AFullDiskLeavesNoPieces) {
     // The second piece is the larger, so that the first has its name when the end of the second cannot be written.
     std::string spectra = "CHARGE=1-\n";

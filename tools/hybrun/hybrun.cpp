@@ -109,8 +109,9 @@ void AddHybridHits(const Settings& settings) {
     FailingWith(ExitCode::CannotMerge, [&] { CheckResultTable(settings.tsv); });
     // The pieces and the outputs of the searches have a folder of their own, which goes with them: beside the input, a
     // piece could have the name of another file, such as the spectra of a run called RUN_1_100, and two runs of one
-    // file at once would search and delete each other's.
-    const ProcessFolder work(settings.baseFile, ".pieces");
+    // file at once would search and delete each other's. It lies beside the table, which is replaced and so must be
+    // in a folder that can be written, where the spectra may be in one that cannot, such as an archive of runs.
+    const ProcessFolder work(settings.tsv.parent_path() / settings.baseFile.filename(), ".pieces");
     const std::vector<Piece> pieces = HasExtension(settings.baseFile, ".mgf")
                                           ? SplitMgf(settings.baseFile, settings.threads, work.Path())
                                           : std::vector<Piece>{{settings.baseFile}};
