@@ -248,9 +248,11 @@ TEST(Dialects, APrecursorThatCannotBeReadRefusesTheEntry) {
                          "Name: A\nPrecursorMZ: abc\nNum Peaks: 1\n41 999\n\n"
                          "Name: B\nPrecursorMZ: -195.09\nNum Peaks: 1\n41 999\n\n"
                          "Name: C\nPrecursorMZ: 0\nNum Peaks: 1\n41 999\n\n"
-                         "Name: D\nPrecursorMZ: N/A\nNum Peaks: 1\n41 999\n"),
+                         "Name: D\nPrecursorMZ: N/A\nNum Peaks: 1\n41 999\n\n"
+                         "Name: E\nPrecursorMZ: x;1,181.07\nNum Peaks: 1\n41 999\n"),
                 ElementsAre("2: \"PrecursorMZ=abc\" gives no precursor m/z",
-                            "7: \"PrecursorMZ=-195.09\" gives no precursor m/z between 1 and 1000000", "C", "D"));
+                            "7: \"PrecursorMZ=-195.09\" gives no precursor m/z between 1 and 1000000", "C", "D",
+                            "22: \"PrecursorMZ=x;1,181.07\" gives no precursor m/z"));
     EXPECT_THAT(Outcomes("a.mb",
                          "ACCESSION: X\nCH$NAME: A\nMS$FOCUSED_ION: PRECURSOR_M/Z abc\nPK$NUM_PEAK: 1\n"
                          "PK$PEAK: m/z int. rel.int.\n  138 999 999\n//\n"),

@@ -23,6 +23,16 @@
 namespace zarnms::formats {
 namespace {
 
+/// "343.07,191.05613": the precursors of the stages, the last of which the spectrum is of. Only numbers make such a
+/// list; a text before the last comma that is no number would come back, written out again, as no precursor at all.
+bool IsListOfPrecursors(std::string_view text) {
+    const std::size_t last = text.rfind(',');
+    if (last == std::string_view::npos)
+        return true;
+    return std::ranges::all_of(Split(text.substr(0, last), ','),
+                               [](std::string_view item) { return ParseNumber<double>(Trim(item)).has_value(); });
+}
+
 constexpr int minuteDecimals = 5;
 constexpr std::string_view yes = "yes";
 
@@ -393,7 +403,7 @@ bool EntryBuilder::Take(Tag tag, const std::string& value) {
         case Tag::PrecursorMz:
             // "(m/z, intensity)" is no list of precursors.
             text = value.starts_with('(') ? value.substr(1, value.find_first_of(",)") - 1) : WithDecimalPoint(value);
-            if (PrecursorMzOf(text) == 0) {
+            if (PrecursorMzOf(text) == 0 || !IsListOfPrecursors(text)) {
                 // 0 stands for none. Any other value makes the entry a spectrum of its ion: read without it, the
                 // entry would come in as another kind of spectrum without a word.
                 const auto number = ParseNumber<double>(text);
