@@ -219,8 +219,9 @@ TEST(Dialects, AValueThatIsNoNumberIsKeptInTheCommentAndToldOf) {
     EXPECT_EQ(std::tuple(global.tags.Get(Tag::Charge), global.comment, UnreadText(global)),
               std::tuple("", "CHARGE=x", "charge: \"CHARGE=x\" is not a number"));
     // The same value given again is told of once; the comment keeps what the file said.
-    const Spectrum again = ReadFirst("a.mgf", "CHARGE=x\nBEGIN IONS\nPEPMASS=195.09\nCHARGE=x\nRTINSECONDS=abc\n"
-                                              "RTINSECONDS=abc\n138 999\nEND IONS\n");
+    const Spectrum again = ReadFirst("a.mgf",
+                                     "CHARGE=x\nBEGIN IONS\nPEPMASS=195.09\nCHARGE=x\nRTINSECONDS=abc\n"
+                                     "RTINSECONDS=abc\n138 999\nEND IONS\n");
     EXPECT_EQ(std::tuple(again.comment, UnreadText(again)),
               std::tuple("CHARGE=x RTINSECONDS=abc RTINSECONDS=abc CHARGE=x",
                          "charge: \"CHARGE=x\" is not a number; retention time: \"RTINSECONDS=abc\" is not a number"));

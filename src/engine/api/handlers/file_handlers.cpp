@@ -65,18 +65,11 @@ fs::path PathOf(const char* text) {
     return &Required(text);
 }
 
-/// What the list of a file says of the values of an entry that could not be read: a sentence for each, after a TAB,
-/// and after a few of them one that counts the rest. A row's tool tip and the note below the preview show them all, and
-/// an entry may give a key many times over.
+/// What the list of a file says of the values of an entry that could not be read: a sentence for each, after a TAB.
 std::string UnreadNote(const formats::Spectrum& spectrum) {
-    constexpr std::size_t mostTold = 5;
-    const std::vector<formats::UnreadValue>& values = spectrum.unreadValues;
-    const std::size_t told = values.size() > mostTold + 1 ? mostTold : values.size();
     std::string note;
-    for (std::size_t i = 0; i < told; ++i)
-        note += '\t' + ReplaceAll(Utf8ToCp1252(formats::UnreadSentence(values[i])), "\t", " ");
-    if (told < values.size())
-        note += fmt::format("\t{} more values cannot be read; they are kept in its comment.", values.size() - told);
+    for (const std::string& sentence : formats::UnreadSentences(spectrum.unreadValues))
+        note += '\t' + ReplaceAll(Utf8ToCp1252(sentence), "\t", " ");
     return note;
 }
 
