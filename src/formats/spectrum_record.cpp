@@ -44,6 +44,19 @@ std::string UnreadSentence(const UnreadValue& value) {
     return fmt::format("Taken without its {}, which is kept in its comment: {}.", value.field, value.reason);
 }
 
+std::vector<std::string> UnreadSentences(std::span<const UnreadValue> values) {
+    // A row's tool tip and the note below the preview hold them all.
+    constexpr std::size_t mostTold = 5;
+    const std::size_t told = values.size() > mostTold + 1 ? mostTold : values.size();
+    std::vector<std::string> sentences;
+    for (const UnreadValue& value : values.first(told))
+        sentences.push_back(UnreadSentence(value));
+    if (told < values.size())
+        sentences.push_back(
+            fmt::format("{} more values cannot be read; they are kept in its comment.", values.size() - told));
+    return sentences;
+}
+
 std::optional<RetentionIndex> Spectrum::RetentionIndexOn(ColumnType column) const {
     const auto found = std::ranges::find(retentionIndexes, column, &RetentionIndex::column);
     return found == retentionIndexes.end() ? std::nullopt : std::optional(*found);

@@ -155,6 +155,9 @@ struct Spectrum {
 std::string DescribeUnread(const UnreadValue& value);
 /// "Taken without its retention time, which is kept in its comment: REASON.", in UTF-8, as the import's list tells it.
 std::string UnreadSentence(const UnreadValue& value);
+/// The sentences that the import's list tells of the values with: those of a few, and then how many more there are
+/// ("15 more values cannot be read; they are kept in its comment."), since an entry may give a key many times over.
+std::vector<std::string> UnreadSentences(std::span<const UnreadValue> values);
 
 /// The integer peaks of a list in ascending m/z: intensities summed by nearest whole m/z and scaled to
 /// `baseAbundance`, and only the `maxIntegerPeaks` largest kept. An annotation of one character, or the flag

@@ -181,15 +181,22 @@ TEST(FollowUpProgram, GetsTheFileAsItsLastArgumentAndOneThatCannotStartIsTold) {
     EXPECT_THAT(messages.texts[0].toStdString(), testing::HasSubstr("no such program"));
 }
 
-// A caller that hands its request to the program already running waits for the results with nobody at the screen, so
-// what goes wrong then is told on standard error; once the request has been answered, the user is told again.
-TEST(HandedOverRequest, ShowsNoBoxWhileUnattended) {
-    constexpr int patienceMs = 60'000;
+/// The program running, to which other programs hand their requests.
+class HandedOverRequest : public testing::Test {
+protected:
+    static constexpr int patienceMs = 60'000;
+
+    void SetUp() override { ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString(); }
+
     const test::MessageRecorder messages;
     const test::DialogDriver user;
     const test::SampleLibraries work;
-    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
-    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    CZarnmsApp app{Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")}};
+};
+
+// A caller that hands its request to the program already running waits for the results with nobody at the screen, so
+// what goes wrong then is told on standard error; once the request has been answered, the user is told again.
+TEST_F(HandedOverRequest, ShowsNoBoxWhileUnattended) {
     work.Write("THIRDPARTY.MSD", '"' + (work / "no such program").string() + "\"\n");
 
     for (const int flags : {requestFlag::automation, 0}) {
@@ -209,13 +216,7 @@ TEST(HandedOverRequest, ShowsNoBoxWhileUnattended) {
 // A caller that sends once more the spectrum that it sent last, as its user asks for it again, is shown the row that
 // holds it, and searched again, rather than given another copy; another caller, or another spectrum, gets a row of its
 // own.
-TEST(HandedOverRequest, TheSameSpectrumFromTheSameCallerIsShownAgain) {
-    constexpr int patienceMs = 60'000;
-    const test::MessageRecorder messages;
-    const test::DialogDriver user;
-    const test::SampleLibraries work;
-    CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
-    ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+TEST_F(HandedOverRequest, TheSameSpectrumFromTheSameCallerIsShownAgain) {
     app.Engine().Settings().search.automaticSearch = true;
 
     const auto send = [&](std::string_view spectrum, const std::string& caller, const char* mode = "") {

@@ -105,8 +105,8 @@ TEST_F(FileHandlers, ScansAndReadsAFileWithTheImportOptions) {
     EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
 }
 
-// The list tells of each value that an entry is read without, and so does the reading of the entry, as what it goes
-// without and why, as many as the text has room for and then how many more.
+// The list tells of the values that an entry is read without, a few of them and then how many more, and so does the
+// reading of the entry, as what it goes without and why, as many as the text has room for and then how many more.
 TEST_F(FileHandlers, TheValuesThatAnEntryIsReadWithoutAreTold) {
     std::string keys;
     for (int i = 0; i < 20; ++i)
@@ -124,6 +124,11 @@ TEST_F(FileHandlers, TheValuesThatAnEntryIsReadWithoutAreTold) {
     EXPECT_THAT(listed, testing::StartsWith("A 1\tTaken without its charge, which is kept in its comment: \"CHARGE=x\" "
                                             "is not a number.\tTaken without its retention time, which is kept in its "
                                             "comment: \"RTINSECONDS=abc\" is not a number.\nB 2\tTaken without"));
+    // A few of the second entry's, and then how many more.
+    const std::string second = listed.substr(listed.find("\nB 2") + 1);
+    EXPECT_EQ(std::ranges::count(second, '\t'), 6) << second;
+    EXPECT_THAT(second, testing::HasSubstr("RTINSECONDS=t4"));
+    EXPECT_THAT(second, testing::EndsWith(".\t15 more values cannot be read; they are kept in its comment.\n"));
 
     SetFieldText(request.text, "1");
     ASSERT_EQ(Run(EngineOp::ReadFileSpectrum), Result::Ok);

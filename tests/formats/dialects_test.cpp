@@ -218,6 +218,13 @@ TEST(Dialects, AValueThatIsNoNumberIsKeptInTheCommentAndToldOf) {
     const Spectrum global = ReadFirst("a.mgf", "CHARGE=x\nBEGIN IONS\nPEPMASS=195.09\n138 999\nEND IONS\n");
     EXPECT_EQ(std::tuple(global.tags.Get(Tag::Charge), global.comment, UnreadText(global)),
               std::tuple("", "CHARGE=x", "charge: \"CHARGE=x\" is not a number"));
+    // The same value given again is told of once; the comment keeps what the file said.
+    const Spectrum again = ReadFirst("a.mgf",
+                                     "CHARGE=x\nBEGIN IONS\nPEPMASS=195.09\nCHARGE=x\nRTINSECONDS=abc\n"
+                                     "RTINSECONDS=abc\n138 999\nEND IONS\n");
+    EXPECT_EQ(std::tuple(again.comment, UnreadText(again)),
+              std::tuple("CHARGE=x RTINSECONDS=abc RTINSECONDS=abc CHARGE=x",
+                         "charge: \"CHARGE=x\" is not a number; retention time: \"RTINSECONDS=abc\" is not a number"));
 }
 
 // The first of two values that differ holds, as the first CAS number does; the second is kept in the comment, where

@@ -401,6 +401,33 @@ TEST_F(Exchange, AnSdRecordReadWithoutAValueIsToldOf) {
     EXPECT_EQ(Row(0)->comment, "RT=abc");
 }
 
+// An entry may give a key many times over: the list tells of a few of the values and then counts the rest, where the
+// note below the preview grew a line for each and squeezed the spectrum out.
+TEST_F(Exchange, TheListTellsOfAFewOfManyValuesThatAnEntryIsReadWithout) {
+    std::string times;
+    for (int i = 0; i < 8; ++i)
+        times += "> <RT>\nt" + std::to_string(i) + "\n\n";
+    const std::string record = std::string(methanol) + times + "> <MASS SPECTRAL PEAKS>\n31 999\n\n$$$$\n";
+    std::string keys;
+    for (int i = 0; i < 8; ++i)
+        keys += "RTINSECONDS=t" + std::to_string(i) + "\n";
+    const std::string entry = "BEGIN IONS\nTITLE=Methanol\nPEPMASS=33.03\n" + keys + "31 999\nEND IONS\n";
+    for (const auto& [name, text, structures] :
+         {std::tuple("timed.sdf", record, true), std::tuple("timed.mgf", entry, false)}) {
+        SCOPED_TRACE(name);
+        dialogs.Expect([](QDialog& dialog) {
+            QTextDocument tip;
+            tip.setHtml(dialog.findChild<QTreeView*>()->model()->index(0, 1).data(Qt::ToolTipRole).toString());
+            const QStringList lines = tip.toPlainText().split('\n');
+            ASSERT_EQ(lines.size(), 7) << tip.toPlainText().toStdString();
+            EXPECT_THAT(lines[5].toStdString(), testing::HasSubstr("=t4\" is not a number."));
+            EXPECT_EQ(lines[6], "3 more values cannot be read; they are kept in its comment.");
+            Click(dialog, "Cancel");
+        });
+        EXPECT_EQ(ImportSpectraFile(bench, File(name, text), {.structureFile = structures}), 0);
+    }
+}
+
 // A text file holds the structure as SMILES, which has no place for a drawing's abbreviations such as COOH.
 TEST_F(Exchange, AnAbbreviatedGroupGoesIntoATextExportAtomByAtom) {
     constexpr std::string_view nitrobenzoicAcid =

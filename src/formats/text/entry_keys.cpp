@@ -220,7 +220,10 @@ bool EntryBuilder::Add(const Field& field) {
         std::string reason = fmt::format("\"{}\" {}", Excerpt(asOtherKey), found->what);
         if (found->refuses)
             throw Error("{}", reason);
-        spectrum.unreadValues.push_back({found->field, std::move(reason)});
+        // The same key and value given again, as by an MGF file's heading and its entry, is told of once.
+        UnreadValue unread{found->field, std::move(reason)};
+        if (std::ranges::find(spectrum.unreadValues, unread) == spectrum.unreadValues.end())
+            spectrum.unreadValues.push_back(std::move(unread));
     }
     AppendWords(otherKeys, asOtherKey);
     return false;

@@ -290,8 +290,9 @@ QString StructureFailures::LossOf(int number) {
     try {
         if (!spectra)
             spectra = std::make_unique<formats::SpectrumFile>(ToPath(path));
-        for (const formats::UnreadValue& value : spectra->Read(static_cast<std::size_t>(number - 1)).unreadValues)
-            sentences += FromUtf8(formats::UnreadSentence(value));
+        const formats::Spectrum spectrum = spectra->Read(static_cast<std::size_t>(number - 1));
+        for (const std::string& sentence : formats::UnreadSentences(spectrum.unreadValues))
+            sentences += FromUtf8(sentence);
     } catch (const Error&) {
         // A record whose peaks cannot be read is told of as such.
     }

@@ -68,8 +68,8 @@ fs::path PathOf(const char* text) {
 /// What the list of a file says of the values of an entry that could not be read: a sentence for each, after a TAB.
 std::string UnreadNote(const formats::Spectrum& spectrum) {
     std::string note;
-    for (const formats::UnreadValue& value : spectrum.unreadValues)
-        note += '\t' + ReplaceAll(Utf8ToCp1252(formats::UnreadSentence(value)), "\t", " ");
+    for (const std::string& sentence : formats::UnreadSentences(spectrum.unreadValues))
+        note += '\t' + ReplaceAll(Utf8ToCp1252(sentence), "\t", " ");
     return note;
 }
 
