@@ -139,6 +139,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
         UpdateStructureIndexes(engine.Libraries());
         Windows().RedrawAllViews();
         TellOfUnsearchedLibraries(*this);
+        TellOfLostLibraries(*this);
         ShowFirstUnknowns(firstUnknowns);
     }
     requests.RunCommandLine(commandLine);
