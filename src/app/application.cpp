@@ -134,12 +134,12 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     CleanUpHitListFiles(*this);
     ShowMainWindow();
     aboutTheSession.Release();
+    TellOfLostLibraries(*this);
     profileKeeper.Watch();
     if (!IsAutomated()) {
         UpdateStructureIndexes(engine.Libraries());
         Windows().RedrawAllViews();
         TellOfUnsearchedLibraries(*this);
-        TellOfLostLibraries(*this);
         ShowFirstUnknowns(firstUnknowns);
     }
     requests.RunCommandLine(commandLine);

@@ -126,8 +126,14 @@ QString DescribeLostLibraries(const std::vector<LostLibrary>& lost) {
 }
 
 void TellOfLostLibraries(SharedState& workbench) {
-    const QString text = DescribeLostLibraries(workbench.Engine().LostLibraries());
-    if (!workbench.IsAutomated() && !text.isEmpty())
+    // An unattended run is told where its messages go, as of the libraries that cannot be used: the profile that it
+    // saves no longer names them, and no later start would tell.
+    // One that is there but cannot be used is told of as such, with what to mend, and as left out of all searches.
+    std::vector<LostLibrary> lost = workbench.Engine().LostLibraries();
+    std::erase_if(lost, [&](const LostLibrary& library) {
+        return workbench.Engine().UnusableLibraries().contains(library.name, Qt::CaseInsensitive);
+    });
+    if (const QString text = DescribeLostLibraries(lost); !text.isEmpty())
         ShowMessage(text, MessageIcon::Warning);
 }
 

@@ -111,21 +111,21 @@ TEST_F(UpdatingLibraries, AStartWhoseLibrarySearchSearchesNoneOfThemSaysWhereToI
 // The search orders follow a library whose folder was renamed between two runs; one that is gone is told once, with the
 // searches that lost it, where they would otherwise search without it and say nothing.
 TEST_F(UpdatingLibraries, TheSearchOrdersFollowARenamedLibraryAndTellWhichSearchesLostOne) {
-    engine.Libraries().SetSearchOrder({"userlib", "mainlib"}, SearchKind::Spectrum);
+    folder.Build("spare", engine::LibraryKind::User, userLibraryText);
+    ASSERT_TRUE(engine.Startup(FromPath(folder.Path()), FromPath(folder.Path()), Profile(), {}));
+    engine.Libraries().SetSearchOrder({"userlib", "spare", "mainlib"}, SearchKind::Spectrum);
     engine.Libraries().SetSearchOrder({"userlib"}, SearchKind::MsMsRun);
     Profile profile;
     engine.SaveSearchSettings(profile);
     std::filesystem::rename(folder.Path() / "userlib", folder.Path() / "my spectra");
     std::filesystem::remove_all(folder.Path() / "replib");
+    // Told of as unusable, with what to mend, and not again as lost.
+    folder.Write("spare/library.db", "not a database, as after a bad copy");
     ASSERT_TRUE(engine.Startup(FromPath(folder.Path()), FromPath(folder.Path()), profile, {}));
     EXPECT_EQ(engine.Libraries().SearchOrderNames(SearchKind::Spectrum).join(' '), "my spectra mainlib");
     EXPECT_EQ(engine.Libraries().SearchOrderNames(SearchKind::MsMsRun).join(' '), "my spectra");
 
     TestWorkbench bench{engine};
-    bench.SetAutomated(true);
-    TellOfLostLibraries(bench);
-    EXPECT_TRUE(messages.texts.isEmpty()) << "nobody to read it";
-    bench.SetAutomated(false);
     TellOfLostLibraries(bench);
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_THAT(messages.texts[0].toStdString(),
