@@ -17,7 +17,7 @@ QString NameKey(int index) {
     return Sprintf("Library_%d", index);
 }
 
-/// Beside the name: older versions read only the names, and ignore these keys.
+/// Beside the name, the identity and the name again: older versions read only the names, and ignore these keys.
 QString IdentityKey(int index) {
     return Sprintf("Identity_%d", index);
 }
@@ -158,7 +158,12 @@ void CLibraryList::LoadFromProfile(const Profile& profile) {
         if (name.isEmpty())
             break;
         Add({}, name, LibraryKind::None);
-        entries.back().identity = profile.GetString(section, IdentityKey(i)).toLongLong();
+        // A version that knows no identities rewrites the names and leaves these keys as they were: an identity
+        // counts only beside the name that it was written with.
+        const QString identity = profile.GetString(section, IdentityKey(i));
+        if (const qsizetype blank = identity.indexOf(' ');
+            blank > 0 && identity.mid(blank + 1).toLower() == name.toLower())
+            entries.back().identity = identity.left(blank).toLongLong();
     }
     for (const SearchKind kind : allSearchKinds) {
         const QStringList numbers = profile.GetString(section, OrderKey(kind)).simplified().split(' ');
@@ -174,7 +179,8 @@ void CLibraryList::SaveToProfile(Profile& profile) const {
     for (int i = 0; i < maxCount; ++i) {
         profile.SetString(section, NameKey(i), Contains(i) ? (*this)[i].name : QString());
         if (Contains(i) && (*this)[i].identity != 0)
-            profile.SetString(section, IdentityKey(i), QString::number((*this)[i].identity));
+            profile.SetString(section, IdentityKey(i),
+                              Sprintf("%lld %s", static_cast<long long>((*this)[i].identity), (*this)[i].name));
         else
             profile.Remove(section, IdentityKey(i));
     }

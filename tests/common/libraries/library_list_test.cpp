@@ -119,7 +119,7 @@ TEST_F(LibraryList, SavedOrdersFollowARenamedLibraryAndTellWhichSearchesLostOne)
     list.SaveToProfile(profile);
     const int x = list.FindByName("x");
     const int replib = list.FindByName("replib");
-    EXPECT_EQ(profile.GetString("Libraries", Sprintf("Identity_%d", x)), QString::number(list[x].identity));
+    EXPECT_EQ(profile.GetString("Libraries", Sprintf("Identity_%d", x)), QString::number(list[x].identity) + " x");
     EXPECT_EQ(profile.GetString("Libraries", "Identity_7", "none"), "none");
     CLibraryList saved;
     saved.LoadFromProfile(profile);
@@ -144,9 +144,17 @@ TEST_F(LibraryList, SavedOrdersFollowARenamedLibraryAndTellWhichSearchesLostOne)
     EXPECT_TRUE(copies.CopySearchOrder(saved).size() == 1);
     EXPECT_EQ(copies.SearchOrderNames(Spectrum).join(' '), "x mainlib");
 
-    // Without identities, as written before they were kept, a renamed library is lost under its old name.
+    // Without identities, as written before they were kept, a renamed library is lost under its old name. So is it
+    // where a version that knows no identities has written other names beside the keys of this one.
+    Profile older = profile;
     for (int i = 0; i < 8; ++i)
         profile.Remove("Libraries", Sprintf("Identity_%d", i));
+    older.SetString("Libraries", Sprintf("Library_%d", x), "y");
+    older.SetString("Libraries", Sprintf("Library_%d", replib), "x");
+    saved.LoadFromProfile(older);
+    EXPECT_EQ(saved[replib].identity, 0);
+    EXPECT_EQ(saved[x].identity, 0);
+    EXPECT_EQ(saved[0].identity, list[0].identity);
     saved.LoadFromProfile(profile);
     CLibraryList renamed(std::vector<LibraryEntry>(list.Entries()));
     renamed[x].name = "renamed";
