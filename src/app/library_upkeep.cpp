@@ -127,8 +127,8 @@ QString DescribeLostLibraries(const std::vector<LostLibrary>& lost) {
 
 void TellOfLostLibraries(SharedState& workbench) {
     // An unattended run is told where its messages go, as of the libraries that cannot be used: the profile that it
-    // saves no longer names them, and no later start would tell.
-    // One that is there but cannot be used is told of as such, with what to mend, and as left out of all searches.
+    // saves no longer names them, and no later start would tell. One that is there but cannot be used has been told
+    // of as such, with what to mend, and as left out of all searches.
     std::vector<LostLibrary> lost = workbench.Engine().LostLibraries();
     std::erase_if(lost, [&](const LostLibrary& library) {
         return workbench.Engine().UnusableLibraries().contains(library.name, Qt::CaseInsensitive);

@@ -84,7 +84,8 @@ public:
     void SetSearchOrder(const QStringList& names, SearchKind kind);
     /// Takes over the orders of a list from `LoadFromProfile`, unless that list is empty. A saved library is followed
     /// by its identity to a new name, and taken by its name where its identity is not known or not found. Returns the
-    /// saved libraries that were included in some search and are found neither way, in their saved order.
+    /// saved libraries that were included in some search and are found neither way, in the order of the first
+    /// kind of search that included each.
     std::vector<LostLibrary> CopySearchOrder(const CLibraryList& saved);
 
     /// Fills the block with the libraries of one kind of search and returns their number.
