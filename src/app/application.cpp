@@ -134,6 +134,7 @@ bool CZarnmsApp::InitInstance(const CommandLine& commandLine) try {
     CleanUpHitListFiles(*this);
     ShowMainWindow();
     aboutTheSession.Release();
+    TellOfLostLibraries(*this);
     profileKeeper.Watch();
     if (!IsAutomated()) {
         UpdateStructureIndexes(engine.Libraries());

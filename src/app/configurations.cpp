@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "app/application.h"
+#include "app/library_upkeep.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/messages.h"
@@ -91,6 +92,7 @@ bool Configurations::RestoreConfigurationFrom(const QString& path) {
     }
     app.UserProfile() = std::move(*restored);
     app.ReloadSettings();
+    TellOfLostLibraries(app);
     Remember(path);
     return true;
 }

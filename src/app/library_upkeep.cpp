@@ -70,7 +70,72 @@ QString WhereToInclude(const char* them, const char* when = "") {
         them, when, them, them);
 }
 
+QString IncludeInPlace(const char* them) {
+    return Sprintf(
+        "include %s on the Libraries page of Options > Library Search Options, or, for a run, with Libraries "
+        "in the run's dialog.",
+        them);
+}
+
+/// A kind of search as the user meets it in the menus and the run dialogs.
+const char* SearchName(SearchKind kind) {
+    switch (kind) {
+        using enum SearchKind;
+        case Name: return "name search";
+        case Formula: return "formula search";
+        case Id: return "ID number search";
+        case NominalMass: return "molecular weight search";
+        case AnyPeaks: return "any peaks search";
+        case Cas: return "CAS number search";
+        case Sequential: return "sequential search";
+        case Spectrum: return "library search";
+        case Structure: return "structure search";
+        case Registry: return "ZARN number search";
+        case ExactMass: return "exact mass search";
+        case Precursor: return "precursor search";
+        case RegistryCompound: return "ZARN compound search";
+        case EiRun: return "EI runs";
+        case MsMsRun: return "MS/MS runs";
+        case PeptideRun: return "peptide runs";
+        case None: break;
+    }
+    return "search";
+}
+
 }  // namespace
+
+QString DescribeLostLibraries(const std::vector<LostLibrary>& lost) {
+    if (lost.empty())
+        return {};
+    QStringList lines;
+    for (const LostLibrary& library : lost) {
+        QStringList searches;
+        for (const SearchKind kind : library.searches)
+            searches += SearchName(kind);
+        lines += Sprintf("\"%s\" (%s)", library.name, searches.join(", "));
+    }
+    if (lost.size() == 1)
+        return Sprintf(
+            "Library %s is no longer found, under its name or another, and the searches that included it now "
+            "search without it.\nTo search another library in its place, %s",
+            lines.front(), IncludeInPlace("it"));
+    return Sprintf(
+        "These libraries are no longer found, under their names or others, and the searches that included "
+        "them now search without them:\n%s\nTo search other libraries in their place, %s",
+        lines.join('\n'), IncludeInPlace("them"));
+}
+
+void TellOfLostLibraries(SharedState& workbench) {
+    // An unattended run is told where its messages go, as of the libraries that cannot be used: the profile that it
+    // saves no longer names them, and no later start would tell. One that is there but cannot be used has been told
+    // of as such, with what to mend, and as left out of all searches.
+    std::vector<LostLibrary> lost = workbench.Engine().LostLibraries();
+    std::erase_if(lost, [&](const LostLibrary& library) {
+        return workbench.Engine().UnusableLibraries().contains(library.name, Qt::CaseInsensitive);
+    });
+    if (const QString text = DescribeLostLibraries(lost); !text.isEmpty())
+        ShowMessage(text, MessageIcon::Warning);
+}
 
 QString InstallStarterFiles(SharedState& workbench, const QString& programFolder, const QString& workFolder) {
     const fs::path starter = ToPath(programFolder) / "starter";

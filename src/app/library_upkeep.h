@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <vector>
+
+#include "common/libraries/library_list.h"
+
 // The application's care for the installed libraries.
 namespace zarnms {
 
@@ -28,6 +32,13 @@ void UpdateLibraryList(CSearchEngine& engine);
 /// word of why.
 void TellOfUnsearchedLibraries(SharedState& workbench);
 
+/// What the user is told of libraries that the saved search orders included and that are no longer installed, under
+/// their names or others: which searches lost each. Empty when none was lost.
+QString DescribeLostLibraries(const std::vector<LostLibrary>& lost);
+/// Tells it after the search orders were read from the profile or a configuration, an unattended run where its
+/// messages go: the searches would otherwise go on without the libraries that the user chose for them. The profile
+/// saved after keeps the orders without them, so each is told once.
+void TellOfLostLibraries(SharedState& workbench);
 /// Runs the builder of the structure search databases, with the main window hidden meanwhile.
 void OnRebuildStructureDatabases(SharedState& workbench, const QString& programFolder);
 

@@ -108,6 +108,42 @@ TEST_F(UpdatingLibraries, AStartWhoseLibrarySearchSearchesNoneOfThemSaysWhereToI
                           "include them on the Libraries page of Options > Library Search Options."));
 }
 
+// The search orders follow a library whose folder was renamed between two runs; one that is gone is told once, with the
+// searches that lost it, where they would otherwise search without it and say nothing.
+TEST_F(UpdatingLibraries, TheSearchOrdersFollowARenamedLibraryAndTellWhichSearchesLostOne) {
+    folder.Build("spare", engine::LibraryKind::User, userLibraryText);
+    ASSERT_TRUE(engine.Startup(FromPath(folder.Path()), FromPath(folder.Path()), Profile(), {}));
+    engine.Libraries().SetSearchOrder({"userlib", "spare", "mainlib"}, SearchKind::Spectrum);
+    engine.Libraries().SetSearchOrder({"userlib"}, SearchKind::MsMsRun);
+    Profile profile;
+    engine.SaveSearchSettings(profile);
+    std::filesystem::rename(folder.Path() / "userlib", folder.Path() / "my spectra");
+    std::filesystem::remove_all(folder.Path() / "replib");
+    // Told of as unusable, with what to mend, and not again as lost.
+    folder.Write("spare/library.db", "not a database, as after a bad copy");
+    ASSERT_TRUE(engine.Startup(FromPath(folder.Path()), FromPath(folder.Path()), profile, {}));
+    EXPECT_EQ(engine.Libraries().SearchOrderNames(SearchKind::Spectrum).join(' '), "my spectra mainlib");
+    EXPECT_EQ(engine.Libraries().SearchOrderNames(SearchKind::MsMsRun).join(' '), "my spectra");
+
+    TestWorkbench bench{engine};
+    TellOfLostLibraries(bench);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_THAT(messages.texts[0].toStdString(),
+                HasSubstr("Library \"replib\" (EI runs) is no longer found, under its name or another, "
+                          "and the searches that included it now search without it."));
+
+    // The profile saved after no longer names it, and the next start says nothing.
+    engine.SaveSearchSettings(profile);
+    ASSERT_TRUE(engine.Startup(FromPath(folder.Path()), FromPath(folder.Path()), profile, {}));
+    TellOfLostLibraries(bench);
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(engine.Libraries().SearchOrderNames(SearchKind::Spectrum).join(' '), "my spectra mainlib");
+
+    EXPECT_THAT(DescribeLostLibraries({{"a", {SearchKind::Name}}, {"b", {SearchKind::PeptideRun}}}).toStdString(),
+                HasSubstr("These libraries are no longer found, under their names or others, and the searches that "
+                          "included them now search without them:\n\"a\" (name search)\n\"b\" (peptide runs)\n"));
+}
+
 // A first start on a full disk ends with the reason, as the system gives it. What it could not copy must not stay
 // behind, where it takes the room that the user is about to make.
 TEST(StarterFiles, ACopyThatFailsLeavesNothingOfItself) {

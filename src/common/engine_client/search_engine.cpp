@@ -231,7 +231,7 @@ void CSearchEngine::LoadSearchSettings(const Profile& profile) {
         settings.structureKey.derivative = false;
     CLibraryList saved;
     saved.LoadFromProfile(profile);
-    libraries.CopySearchOrder(saved);
+    lostLibraries = libraries.CopySearchOrder(saved);
 }
 
 void CSearchEngine::SaveSearchSettings(Profile& profile) const {

@@ -82,6 +82,9 @@ public:
 
     /// The option records and the search orders. The library folder stays as it is.
     void LoadSearchSettings(const Profile& profile);
+    /// The libraries that the orders of the last `LoadSearchSettings` included but that are no longer installed, under
+    /// their names or others, with the searches that lost them.
+    const std::vector<LostLibrary>& LostLibraries() const { return lostLibraries; }
     void SaveSearchSettings(Profile& profile) const;
 
     /// Both end in a separator.
@@ -158,6 +161,7 @@ private:
     QString libraryFolder;
     QStringList unusableLibraries;
     QStringList librariesForNextStart;
+    std::vector<LostLibrary> lostLibraries;
     std::unique_ptr<CompoundDatabases> databases;
 };
 

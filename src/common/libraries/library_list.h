@@ -24,6 +24,15 @@ struct LibraryOpeningTexts {
     std::string workFolder;
 };
 
+/// A library that saved search orders included but that is no longer installed, under its name or another, and the
+/// kinds of search that included it.
+struct LostLibrary {
+    QString name;
+    std::vector<SearchKind> searches;
+
+    bool operator==(const LostLibrary&) const = default;
+};
+
 /// The installed libraries and the order in which each kind of search visits them. A library's index here is the
 /// library index of every `SpectrumLocator`. Names are compared without regard to case.
 class CLibraryList {
@@ -73,8 +82,11 @@ public:
     QStringList SearchOrderNames(SearchKind kind) const;
     /// Linked parts follow their library, except in the name and ID searches. Unknown names are skipped.
     void SetSearchOrder(const QStringList& names, SearchKind kind);
-    /// Takes over, by name, the orders of a list from `LoadFromProfile`, unless that list is empty.
-    void CopySearchOrder(const CLibraryList& saved);
+    /// Takes over the orders of a list from `LoadFromProfile`, unless that list is empty. A saved library is followed
+    /// by its identity to a new name, and taken by its name where its identity is not known or not found. Returns the
+    /// saved libraries that were included in some search and are found neither way, in the order of the first
+    /// kind of search that included each.
+    std::vector<LostLibrary> CopySearchOrder(const CLibraryList& saved);
 
     /// Fills the block with the libraries of one kind of search and returns their number.
     int MakeSelection(LibrarySelectionBlock& block, SearchKind kind) const;
@@ -110,7 +122,8 @@ public:
     /// The same for a library named `name` whose identity was `identity`, 0 where that is not known.
     bool IsReplaced(const QString& name, std::int64_t identity) const;
 
-    /// Replaces the list by the saved names and orders, to be handed to `CopySearchOrder`.
+    /// Replaces the list by the saved names, identities and orders, to be handed to `CopySearchOrder`. A profile
+    /// written before the identities were kept leaves them unknown.
     void LoadFromProfile(const Profile& profile);
     void SaveToProfile(Profile& profile) const;
 

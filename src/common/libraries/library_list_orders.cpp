@@ -17,6 +17,11 @@ QString NameKey(int index) {
     return Sprintf("Library_%d", index);
 }
 
+/// Beside the name, the identity and the name again: older versions read only the names, and ignore these keys.
+QString IdentityKey(int index) {
+    return Sprintf("Identity_%d", index);
+}
+
 QString OrderKey(SearchKind kind) {
     return Sprintf("Order_%d", static_cast<int>(kind) - 1);
 }
@@ -93,15 +98,38 @@ void CLibraryList::SetSearchOrder(const QStringList& names, SearchKind kind) {
     AssignOrder(kind, order);
 }
 
-void CLibraryList::CopySearchOrder(const CLibraryList& saved) {
+std::vector<LostLibrary> CLibraryList::CopySearchOrder(const CLibraryList& saved) {
     if (saved.entries.empty())
-        return;
+        return {};
+    // Unlike a spectrum's number, an order names the library that the user chose: a library renamed or moved keeps its
+    // place, and one deleted and made anew under its name takes the place of the one it replaces.
+    // A name now held by a library that was saved under another name is not the saved library of that name.
+    std::vector<int> now;
+    for (const LibraryEntry& then : saved.entries)
+        now.push_back(FindByIdentity(then.identity));
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        if (const int named = FindByName(saved.entries[i].name); now[i] < 0 && std::ranges::count(now, named) == 0)
+            now[i] = named;
+    }
+    std::vector<LostLibrary> lost;
+    std::vector<int> lostOrder;
     for (const SearchKind kind : allSearchKinds) {
         std::vector<int> order;
-        for (const QString& name : saved.SearchOrderNames(kind))
-            order.push_back(FindByName(name));
+        for (const int index : saved.SearchOrder(kind)) {
+            order.push_back(now[static_cast<std::size_t>(index)]);
+            if (order.back() >= 0)
+                continue;
+            const auto known = std::ranges::find(lostOrder, index);
+            if (known == lostOrder.end()) {
+                lostOrder.push_back(index);
+                lost.push_back({saved[index].name, {kind}});
+            } else {
+                lost[static_cast<std::size_t>(known - lostOrder.begin())].searches.push_back(kind);
+            }
+        }
         AssignOrder(kind, order);
     }
+    return lost;
 }
 
 int CLibraryList::MakeSelection(LibrarySelectionBlock& block, SearchKind kind) const {
@@ -130,6 +158,12 @@ void CLibraryList::LoadFromProfile(const Profile& profile) {
         if (name.isEmpty())
             break;
         Add({}, name, LibraryKind::None);
+        // A version that knows no identities rewrites the names and leaves these keys as they were: an identity
+        // counts only beside the name that it was written with.
+        const QString identity = profile.GetString(section, IdentityKey(i));
+        if (const qsizetype blank = identity.indexOf(' ');
+            blank > 0 && identity.mid(blank + 1).toLower() == name.toLower())
+            entries.back().identity = identity.left(blank).toLongLong();
     }
     for (const SearchKind kind : allSearchKinds) {
         const QStringList numbers = profile.GetString(section, OrderKey(kind)).simplified().split(' ');
@@ -142,8 +176,14 @@ void CLibraryList::LoadFromProfile(const Profile& profile) {
 }
 
 void CLibraryList::SaveToProfile(Profile& profile) const {
-    for (int i = 0; i < maxCount; ++i)
+    for (int i = 0; i < maxCount; ++i) {
         profile.SetString(section, NameKey(i), Contains(i) ? (*this)[i].name : QString());
+        if (Contains(i) && (*this)[i].identity != 0)
+            profile.SetString(section, IdentityKey(i),
+                              Sprintf("%lld %s", static_cast<long long>((*this)[i].identity), (*this)[i].name));
+        else
+            profile.Remove(section, IdentityKey(i));
+    }
     for (const SearchKind kind : allSearchKinds) {
         const std::vector<int> order = SearchOrder(kind);
         QString text = QString::number(order.size());

@@ -107,6 +107,63 @@ TEST_F(LibraryList, SavedOrdersComeBackByName) {
     EXPECT_EQ(profile.GetString("Libraries", "Order_7"), "2 1 6");
 }
 
+// The orders follow a library that was renamed or moved by its identity; where a saved library is found neither by
+// it nor by its name, the searches that lost it are told. A profile written before the identities takes names alone.
+TEST_F(LibraryList, SavedOrdersFollowARenamedLibraryAndTellWhichSearchesLostOne) {
+    for (std::int64_t identity = 1; identity <= list.Count(); ++identity)
+        list[static_cast<int>(identity) - 1].identity = identity << 40;
+    list.SetSearchOrder({"x", "mainlib"}, Spectrum);
+    list.SetSearchOrder({"x"}, MsMsRun);
+    list.SetSearchOrder({"replib"}, EiRun);
+    Profile profile;
+    list.SaveToProfile(profile);
+    const int x = list.FindByName("x");
+    const int replib = list.FindByName("replib");
+    EXPECT_EQ(profile.GetString("Libraries", Sprintf("Identity_%d", x)), QString::number(list[x].identity) + " x");
+    EXPECT_EQ(profile.GetString("Libraries", "Identity_7", "none"), "none");
+    CLibraryList saved;
+    saved.LoadFromProfile(profile);
+
+    // "x" is now "renamed", and a new library took its old name; "replib" is gone.
+    std::vector<LibraryEntry> entries = list.Entries();
+    entries[x].name = "renamed";
+    entries[replib].name = "x";
+    entries[replib].identity = 99;
+    CLibraryList now(entries);
+    const std::vector<LostLibrary> lost = now.CopySearchOrder(saved);
+    EXPECT_EQ(now.SearchOrderNames(Spectrum).join(' '), "renamed mainlib");
+    EXPECT_EQ(now.SearchOrderNames(MsMsRun).join(' '), "renamed");
+    EXPECT_EQ(now.SearchOrderNames(EiRun).join(' '), "");
+    EXPECT_EQ(lost, (std::vector<LostLibrary>{{"replib", {EiRun}}}));
+
+    // Copies of one library under two names cannot tell which was meant: the name decides.
+    entries = list.Entries();
+    entries[replib] = entries[x];
+    entries[replib].name = "copy";
+    CLibraryList copies(entries);
+    EXPECT_TRUE(copies.CopySearchOrder(saved).size() == 1);
+    EXPECT_EQ(copies.SearchOrderNames(Spectrum).join(' '), "x mainlib");
+
+    // Without identities, as written before they were kept, a renamed library is lost under its old name. So is it
+    // where a version that knows no identities has written other names beside the keys of this one.
+    Profile older = profile;
+    for (int i = 0; i < 8; ++i)
+        profile.Remove("Libraries", Sprintf("Identity_%d", i));
+    older.SetString("Libraries", Sprintf("Library_%d", x), "y");
+    older.SetString("Libraries", Sprintf("Library_%d", replib), "x");
+    saved.LoadFromProfile(older);
+    EXPECT_EQ(saved[replib].identity, 0);
+    EXPECT_EQ(saved[x].identity, 0);
+    EXPECT_EQ(saved[0].identity, list[0].identity);
+    saved.LoadFromProfile(profile);
+    CLibraryList renamed(std::vector<LibraryEntry>(list.Entries()));
+    renamed[x].name = "renamed";
+    const std::vector<LostLibrary> unknown = renamed.CopySearchOrder(saved);
+    EXPECT_EQ(renamed.SearchOrderNames(Spectrum).join(' '), "mainlib");
+    ASSERT_EQ(unknown.size(), 1U);
+    EXPECT_EQ(unknown[0], (LostLibrary{"x", {Spectrum, MsMsRun}}));
+}
+
 TEST_F(LibraryList, NamesSourcesAndRemapsLocatorsOfAHitListFile) {
     const std::tuple<SpectrumLocator, const char*, const char*> cases[]{
         {{1, 0, 0}, "M", "mainlib"},     {{1, 0, 2}, "R", "replib"}, {{1, 0, 6}, "za", "zarn_msms"},
