@@ -165,6 +165,42 @@ TEST_F(Runs, TheUserIsToldWhyASearchIdentifiedNothing) {
     }
 }
 
+// What the run's program noted of the data file reaches the user, who would otherwise take results of scans dropped or
+// reordered for those of the file as it stands; a run that failed has its error to tell instead, and the search's
+// own lines, whatever they hold, are no notes.
+TEST_F(Runs, TheUserIsToldHowTheDataFileWasRead) {
+    const std::string repeated = "Scans repeated in the file, taken once: 20";
+    const std::string reordered = "Scans out of time order in the file, taken in order of time: 3";
+    const struct {
+        const char* program;
+        std::string body;
+        QStringList told;
+    } cases[] = {
+        {"RunDravo/RunDravo",
+         "printf 'Running deconvolution..done\\nRunDravo: " + repeated + "\\r\\nRunDravo: " + reordered +
+             "\\nPelvorn64: RunDravo: 5 spectra\\n'",
+         {QString::fromStdString("e :  The data file was not read as it stands:\n" + repeated + '\n' + reordered)}},
+        {"RunKelpa/RunKelpa",
+         "echo 'Pelvorn64: RunKelpa: 3 spectra'\necho 'RunKelpa: 3 MS/MS spectra in ~/t.tsv'\necho 'RunKelpa: " +
+             repeated + "'",
+         {QString::fromStdString("t :  The data file was not read as it stands:\n" + repeated)}},
+        {"RunDravo/RunDravo", "echo 'Running deconvolution..done'\necho 'RunDravo: " + repeated + "'\nexit 3", {}},
+        {"RunDravo/RunDravo", "echo 'Running deconvolution..done'\necho 'Pelvorn64: 5 spectra'", {}},
+    };
+    for (const auto& [program, body, told] : cases) {
+        SCOPED_TRACE(body);
+        messages.texts.clear();
+        Install(program, body);
+        ASSERT_TRUE(fs::path(program).parent_path() == "RunDravo"
+                        ? RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
+                        : RunTandemSearch(engine, tandem, slot));
+        const RunOutcome outcome = slot.Wait();
+        ShowReadingNotes(outcome);
+        EXPECT_EQ(messages.texts, told);
+        Install(program, "");
+    }
+}
+
 TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     const EiRunRequest gc{.dataFile = "/t.cdf"};
     Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo ei > ../identifications/t.$e; done");
