@@ -176,6 +176,21 @@ constexpr std::string_view givenBackRecordName = "record of the failed run, whos
 /// Beside it, what the user was to be told of the failure, for a program that ends before it could tell.
 constexpr std::string_view failureName = "why the run failed";
 
+/// How hybrun ends the folder, ".NAME.mgf.PID.pieces", in which it parts the spectra of a run for its searches.
+constexpr std::string_view hybridPiecesEnding = ".pieces";
+/// Beside the run's spectra, what RunKelpa has its search write its table into: "NAME.mgf.hits".
+constexpr std::string_view searchTableEnding = ".mgf.hits";
+
+/// Programs killed as they wrote in the folder of results, the run's own or others there, leave their files half
+/// written under hidden names, ".NAME.tsv.PID-0.tmp", and hybrun its folder of pieces: each goes once no process holds
+/// its lock, which a writer takes as it makes the file and the system lets go however the writer ends. The next writer
+/// of the folder would remove them, but a folder that nobody writes in kept them meanwhile.
+void RemoveLeftoversOfKilledPrograms(const CompanionPrograms& companions) {
+    const fs::path folder = ToPath(companions.identificationsFolder);
+    RemoveAbandonedTemporaryFilesAgain(folder);
+    RemoveAbandonedProcessFolders(folder, hybridPiecesEnding);
+}
+
 bool IsNoteOfPendingRun(const fs::path& file) {
     constexpr std::string_view notes[] = {pendingRecordName, runProcessName,      tableRewriterName, hybridToFollowName,
                                           failedRecordName,  givenBackRecordName, failureName};
@@ -381,6 +396,8 @@ bool SettleFailure(const CompanionPrograms& companions, const QString& resultNam
             if (!HasExtension(file, runExtension::log))
                 fs::remove(file, error);
         }
+        // Left by RunKelpa when it was killed during its search; its run is over, so nothing writes it any more.
+        fs::remove(ToPath(companions.identificationsFolder + resultName) += searchTableEnding, error);
         SyncFolderQuietly(ToPath(companions.identificationsFolder));
         if (Exists(held / failedRecordName)) {
             fs::rename(held / failedRecordName, held / givenBackRecordName, error);
@@ -672,6 +689,9 @@ OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companio
     // Left empty by a program that ended as it removed it.
     if (std::error_code ignored; fs::is_empty(AsideFolder(companions), ignored))
         fs::remove(AsideFolder(companions), ignored);
+    // A run that goes on may yet be killed, and its end clears what it leaves.
+    if (!runs.goingOn)
+        RemoveLeftoversOfKilledPrograms(companions);
     return runs;
 }
 
@@ -698,12 +718,15 @@ void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, 
 void SettleRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,
                     bool succeeded, const QString& failure) {
     const fs::path held = HoldingFolder(companions, resultName);
-    if (std::error_code missing; !fs::is_directory(held, missing))
-        return;
-    if (succeeded)
-        return Discard(held);
-    // It tells the user when the earlier files cannot come back.
-    static_cast<void>(SettleFailure(companions, resultName, input, failure));
+    if (std::error_code missing; fs::is_directory(held, missing)) {
+        if (succeeded)
+            Discard(held);
+        else
+            // It tells the user when the earlier files cannot come back.
+            static_cast<void>(SettleFailure(companions, resultName, input, failure));
+    }
+    if (!companions.identificationsFolder.isEmpty())
+        RemoveLeftoversOfKilledPrograms(companions);
 }
 
 bool KeepFinishedRun(const CompanionPrograms& companions, const RunRecord& run) {
