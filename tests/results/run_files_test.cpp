@@ -169,13 +169,17 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
 
     ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
-    KeepRunForLater(engine.Companions(), later, ProcessIdentity(getpid()));
+    ChildProcess run("sleep", std::vector<std::string>{"60"});
+    KeepRunForLater(engine.Companions(), later, ProcessIdentity(run.Id()));
     WriteResult("t.ELU", "later");
     EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "its table is not there yet";
     const OutlivingRuns goingOn = SettleRunsThatOutlivedTheProgram(engine.Companions());
     EXPECT_TRUE(goingOn.goingOn);
     EXPECT_TRUE(goingOn.ended.empty());
     WriteResult("t.tsv", "later");
+    // Its program may yet fail, as when the search that wrote the table ends with an error.
+    EXPECT_TRUE(SettleRunsThatOutlivedTheProgram(engine.Companions()).ended.empty()) << "its process goes on";
+    run.Stop();
     // The window offers it, as it offers a run that ends in the background.
     const OutlivingRuns done = SettleRunsThatOutlivedTheProgram(engine.Companions());
     ASSERT_EQ(done.ended.size(), 1);

@@ -305,8 +305,36 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     EXPECT_TRUE(ListEiRuns(engine.Companions()).empty());
     folder.Write("RunDravo/go", "");
     ASSERT_TRUE(QTest::qWaitFor([this] { return TryReadFile(Result("t.tsv")) == "later\n"; }));
+    // The system reaps the run's process once the program that started it has gone; here that program is this one.
+    const std::string process = ReadFile(Result(".earlier/t/process of the run"));
+    const pid_t id = ParseNumber<pid_t>(process.substr(0, process.find(' '))).value_or(0);
+    ASSERT_EQ(waitpid(id, nullptr, 0), id);
     ASSERT_EQ(ListEiRuns(engine.Companions()).size(), 1);
     EXPECT_EQ(ReadFile(Result("t.ELU")), "later\n");
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+}
+
+// A program may fail after its table is there, as RunDravo does when the search that wrote it ends with an error. Until
+// it has ended, a list of runs, as the Reopen menu asks for, must not take the run for done: it was listed, and its
+// earlier results deleted, before its failure came.
+TEST_F(Runs, ARunWhoseProgramFailsAfterItsTableKeepsTheEarlierResults) {
+    const EiRunRequest gc{.dataFile = "/t.cdf"};
+    Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo earlier > ../identifications/t.$e; done");
+    ASSERT_TRUE(RunDeconvolution(engine, gc, slot));
+    ASSERT_TRUE(slot.Wait().Succeeded());
+
+    Install("RunDravo/RunDravo",
+            "for e in ELU TIC tsv; do echo later > ../identifications/t.$e; done\n"
+            "until [ -e go ]; do sleep 0.01; done\necho 'RunDravo: Pelvorn64 ended with exit code 7'\nexit 7");
+    ASSERT_TRUE(RunDeconvolution(engine, gc, slot));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return TryReadFile(Result("t.tsv")) == "later\n"; }));
+    EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "its program goes on";
+    folder.Write("RunDravo/go", "");
+    EXPECT_FALSE(slot.Wait().Succeeded());
+    const std::vector<RunRecord> listed = ListEiRuns(engine.Companions());
+    ASSERT_EQ(listed.size(), 1);
+    for (const char* name : {"t.ELU", "t.tsv", "t.TIC"})
+        EXPECT_EQ(TryReadFile(Result(name)), "earlier\n") << name;
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 }
 

@@ -324,22 +324,25 @@ bool HasHybridColumns(const fs::path& table) {
     return std::ranges::find(columns, "HScore") != columns.end();
 }
 
-/// A run that went on after the program had ended is done once its table, which comes last, is there: its earlier files
-/// were set aside, so the table is its own. A stage that rewrites the table of an earlier one is done only once its
-/// process has ended too. Then its record takes its place, and the earlier files go. A run that the program sees to its
-/// end settles its files before anyone could take them for those of such a run; one that has failed has no pending
-/// record any more.
-std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const QString& resultName) {
+/// A run that went on after the program had ended is done once its table, which comes last, is there, and its process
+/// has ended: its earlier files were set aside, so the table is its own. Then its record takes its place, and the
+/// earlier files go. A program may still fail after it has written its table, as RunDravo does when the search that
+/// wrote it ends with an error, and the program that started the run sees its exit code only once it has ended; taken
+/// for done before, a run of the program's own was listed, its earlier results deleted, when the list of runs was asked
+/// for at that moment, and its failure then found nothing to give back. A stage that rewrites the table of an earlier
+/// one is done only once it has ended, for the same reason. A run that the program sees to its end settles its files
+/// before anyone could take them for those of such a run; one that has failed has no pending record any more. The
+/// program that has `seenItEnd`, and succeed, has reaped its process.
+std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const QString& resultName,
+                                     bool seenItEnd = false) {
     const fs::path held = HoldingFolder(companions, resultName);
     const fs::path pending = held / pendingRecordName;
     const fs::path table = RunFilePath(companions, resultName, runExtension::table);
     std::error_code error;
-    if (!fs::is_regular_file(pending, error) || !QFileInfo(table).isFile())
-        return std::nullopt;
     // Its earlier files and notes keep a new run of its name from writing the same files meanwhile.
-    const bool rewritten = fs::exists(held / tableRewriterName, error);
-    if (rewritten && GoesOn(held))
+    if (!fs::is_regular_file(pending, error) || !QFileInfo(table).isFile() || (!seenItEnd && GoesOn(held)))
         return std::nullopt;
+    const bool rewritten = fs::exists(held / tableRewriterName, error);
     // A hybrid stage that the program started has rewritten the table, or failed to, and was reported.
     const bool lacksHybrid = !rewritten && fs::exists(held / hybridToFollowName, error);
     const fs::path record = RunFilePath(companions, resultName, runExtension::record);
@@ -740,7 +743,7 @@ bool KeepFinishedRun(const CompanionPrograms& companions, const RunRecord& run) 
         // The hybrid stage, if any was to follow, has been started or reported by this program.
         std::error_code ignored;
         fs::remove(held / hybridToFollowName, ignored);
-        if (!AdoptIfDone(companions, run.resultName)) {
+        if (!AdoptIfDone(companions, run.resultName, true)) {
             ShowError(Sprintf("The run \"%s\" cannot be kept for reopening.\n%s", run.resultName, error.what()));
             return false;
         }
