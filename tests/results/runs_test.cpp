@@ -304,12 +304,8 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     }
     EXPECT_TRUE(ListEiRuns(engine.Companions()).empty());
     folder.Write("RunDravo/go", "");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return TryReadFile(Result("t.tsv")) == "later\n"; }));
-    // The system reaps the run's process once the program that started it has gone; here that program is this one.
-    const std::string process = ReadFile(Result(".earlier/t/process of the run"));
-    const pid_t id = ParseNumber<pid_t>(process.substr(0, process.find(' '))).value_or(0);
-    ASSERT_EQ(waitpid(id, nullptr, 0), id);
-    ASSERT_EQ(ListEiRuns(engine.Companions()).size(), 1);
+    // Once its process has ended, which nobody here reaps, as nobody would once the program has gone.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ListEiRuns(engine.Companions()).size() == 1; }));
     EXPECT_EQ(ReadFile(Result("t.ELU")), "later\n");
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 }

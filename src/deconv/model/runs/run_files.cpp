@@ -339,10 +339,15 @@ std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const 
     const fs::path pending = held / pendingRecordName;
     const fs::path table = RunFilePath(companions, resultName, runExtension::table);
     std::error_code error;
-    // Its earlier files and notes keep a new run of its name from writing the same files meanwhile.
-    if (!fs::is_regular_file(pending, error) || !QFileInfo(table).isFile() || (!seenItEnd && GoesOn(held)))
+    if (!fs::is_regular_file(pending, error) || !QFileInfo(table).isFile())
         return std::nullopt;
+    // Its earlier files and notes keep a new run of its name from writing the same files meanwhile. A process that has
+    // ended counts as ended even before its parent has seen it end, since that parent, as a program that was closed
+    // while its run went on, may never do so.
     const bool rewritten = fs::exists(held / tableRewriterName, error);
+    const bool executes = !HasStoppedExecuting(TryReadFile(held / runProcessName).value_or(""));
+    if (!seenItEnd && (rewritten ? GoesOn(held) : executes))
+        return std::nullopt;
     // A hybrid stage that the program started has rewritten the table, or failed to, and was reported.
     const bool lacksHybrid = !rewritten && fs::exists(held / hybridToFollowName, error);
     const fs::path record = RunFilePath(companions, resultName, runExtension::record);
