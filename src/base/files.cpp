@@ -298,6 +298,10 @@ void RemoveAbandonedTemporaryFiles(const fs::path& folder) {
         RemoveAbandonedTemporaries(folder);
 }
 
+void RemoveAbandonedTemporaryFilesAgain(const fs::path& folder) {
+    RemoveAbandonedTemporaries(folder);
+}
+
 namespace {
 
 /// A descriptor of the file that holds its lock, or -1 for what is no regular file or cannot be locked.
@@ -508,8 +512,7 @@ void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std
     }
 }
 
-ProcessFolder::ProcessFolder(const fs::path& target, std::string_view ending) {
-    const fs::path whole = WithoutTrailingSlash(fs::absolute(target));
+void RemoveAbandonedProcessFolders(const fs::path& parent, std::string_view ending) {
     // ".NAME.PID" and the ending, of any process and any name.
     const auto makerOf = [&](std::string_view name) -> std::optional<int> {
         if (!name.starts_with('.') || !name.ends_with(ending))
@@ -521,7 +524,12 @@ ProcessFolder::ProcessFolder(const fs::path& target, std::string_view ending) {
         return ParseProcessNumber(name.substr(dot + 1));
     };
     RemoveAbandonedFolders(
-        whole.parent_path(), [&](std::string_view name) { return makerOf(name).has_value(); }, makerOf);
+        parent, [&](std::string_view name) { return makerOf(name).has_value(); }, makerOf);
+}
+
+ProcessFolder::ProcessFolder(const fs::path& target, std::string_view ending) {
+    const fs::path whole = WithoutTrailingSlash(fs::absolute(target));
+    RemoveAbandonedProcessFolders(whole.parent_path(), ending);
     path = HiddenSibling(whole, fmt::format(".{}{}", getpid(), ending));
     std::error_code error;
     // Only a process of this number that has ended can have left it.

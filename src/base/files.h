@@ -79,6 +79,10 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes);
 /// take its room until the next one is saved.
 void RemoveAbandonedTemporaryFiles(const fs::path& folder);
 
+/// The same however often this process has looked there before: for a folder that programs of others write in and
+/// may be killed in, whose leftovers this process is to clear once none of them can own them.
+void RemoveAbandonedTemporaryFilesAgain(const fs::path& folder);
+
 /// Takes a file from its name, to a hidden one beside it, so that it can come back should what was to take its place
 /// fail: a file that was removed cannot. It is removed when this object goes, unless it has come back by `Restore`.
 /// While it is set aside it is locked, so that no other writer takes it for abandoned; should this process be killed,
@@ -158,6 +162,9 @@ void RemoveAbandonedFolders(const fs::path& parent, const std::function<bool(std
 /// file system takes, in which this process works for a while: no other process, nor a file of the user, has its name.
 /// It goes, with all it holds, when this object goes; those that killed processes left beside `target` go when one is
 /// made. Throws `Error` when it cannot be made.
+/// Removes the folders of `parent` that `ProcessFolder` made with that `ending` for processes that have ended.
+void RemoveAbandonedProcessFolders(const fs::path& parent, std::string_view ending);
+
 class ProcessFolder {
 public:
     ProcessFolder(const fs::path& target, std::string_view ending);

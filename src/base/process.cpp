@@ -344,6 +344,14 @@ bool IsRunning(std::string_view identity) {
     return fields[stateField] != "Z" || ParseNumber<pid_t>(fields[parentField]) == getpid();
 }
 
+bool HasStoppedExecuting(std::string_view identity) {
+    const auto id = ParseNumber<pid_t>(identity.substr(0, identity.find(' ')));
+    if (!id || *id <= 0)
+        return true;
+    const std::vector<std::string> fields = StatusFields(*id);
+    return IdentityOf(*id, fields) != identity || fields[stateField] == "Z";
+}
+
 void StopCleanlyAtFirstSignal(const char* program) {
     stoppingProgram = program;
     for (const int signal : endSignals) {

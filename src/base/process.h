@@ -77,6 +77,10 @@ std::string ProcessIdentity(pid_t id);
 /// had. False for an empty or unreadable identity.
 bool IsRunning(std::string_view identity);
 
+/// Whether the process named by a `ProcessIdentity` no longer executes: it has ended, also when its parent, this
+/// process among others, has yet to see its end. True for an empty or unreadable identity.
+bool HasStoppedExecuting(std::string_view identity);
+
 /// Whether the process was started to ignore the signal: `nohup` leaves SIGHUP so, and a shell SIGINT for a program
 /// that it runs in the background, so that the user's terminal cannot end it. A program goes on ignoring it.
 bool IsIgnoredSignal(int signal);

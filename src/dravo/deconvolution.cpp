@@ -1,5 +1,7 @@
 #include "dravo/deconvolution.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -184,7 +186,8 @@ std::vector<Component> DeconvolveWhole(const Recording& recording, const Setting
 
 }  // namespace
 
-std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis) {
+std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis,
+                                  std::vector<std::string>* notes) {
     const std::optional<Recording> part = RecordedPart(recording);
     const Recording& run = part ? *part : recording;
     const std::vector<Silence> silences = SilencesOf(run);
@@ -193,7 +196,20 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
     // A stretch no longer than the base of a peak is bridged, and keeps the peaks across it whole.
     const double longestBridge = baseInWidths * Signal(run, axis, settings, 1).typicalWidth;
     std::vector<Component> components;
-    for (const Recording& piece : PartedAt(run, silences, longestBridge)) {
+    const std::vector<Recording> pieces = PartedAt(run, silences, longestBridge);
+    // The user would otherwise take the run for one recorded without a break, and miss what eluted in the pause. A
+    // part ends with the scans without points of the pause that follows it, and begins with one that has points.
+    for (std::size_t i = 1; notes && i < pieces.size(); ++i) {
+        const Recording& before = pieces[i - 1];
+        std::size_t last = before.scans.size() - 1;
+        while (last > 0 && before.scans[last].empty())
+            --last;
+        notes->push_back(
+            fmt::format("Nothing recorded from {:.2f} to {:.2f} min, a pause: the parts before and after "
+                        "were deconvolved as runs of their own",
+                        before.chromatogram[last].retentionTime, pieces[i].chromatogram.front().retentionTime));
+    }
+    for (const Recording& piece : pieces) {
         for (Component& component : DeconvolveWhole(piece, settings, axis)) {
             component.description.number = static_cast<int>(components.size()) + 1;
             components.push_back(std::move(component));
@@ -208,14 +224,14 @@ int RecommendCombinedScans(const Recording& recording, const Settings& settings,
 }
 
 std::vector<Component> DeconvolveEachPolarity(const Recording& recording, const Settings& settings,
-                                              const AxisOf& axisOf) {
+                                              const AxisOf& axisOf, std::vector<std::string>* notes) {
     if (!recording.IsOfSeveralPolarities())
-        return Deconvolve(recording, settings, axisOf(recording));
+        return Deconvolve(recording, settings, axisOf(recording), notes);
     std::vector<Component> components;
     for (const Recording& polarity : recording.ByPolarity()) {
         if (!HoldsChromatogram(polarity))
             continue;
-        for (Component& component : Deconvolve(polarity, settings, axisOf(polarity))) {
+        for (Component& component : Deconvolve(polarity, settings, axisOf(polarity), notes)) {
             component.polarity = polarity.polarities.front();
             components.push_back(std::move(component));
         }

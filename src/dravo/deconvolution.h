@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "dravo/settings.h"
@@ -25,8 +26,11 @@ struct Component {
 };
 
 /// The components of a run in order of time, numbered from 1, each with a scan of its own. Where the run recorded
-/// nothing for longer than the base of its typical peak, its parts are deconvolved apart (`PartedAt`). Uses all cores.
-std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis = {});
+/// nothing for longer than the base of its typical peak, its parts are deconvolved apart (`PartedAt`), and `notes`,
+/// unless null, is given a line for each such pause ("Nothing recorded from 21.05 to 22.58 min, a pause: the parts
+/// before and after were deconvolved as runs of their own"). Uses all cores.
+std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis = {},
+                                  std::vector<std::string>* notes = nullptr);
 
 /// How many scans to combine so that the run's typical peak is as wide as `settings` expects it.
 int RecommendCombinedScans(const Recording& recording, const Settings& settings, const MassAxis& axis = {});
@@ -41,7 +45,8 @@ inline MassAxis WholeMasses(const Recording&) {
 /// on the axis that its own scans call for. The components of all are in order of time and numbered from 1, and
 /// each is marked with its polarity where the run has several.
 std::vector<Component> DeconvolveEachPolarity(const Recording& recording, const Settings& settings,
-                                              const AxisOf& axisOf = WholeMasses);
+                                              const AxisOf& axisOf = WholeMasses,
+                                              std::vector<std::string>* notes = nullptr);
 
 /// The fewest scans that any polarity of the run should have combined.
 int RecommendCombinedScansOfEachPolarity(const Recording& recording, const Settings& settings,

@@ -111,12 +111,19 @@ TEST(ChildProcess, IsKnownByItsIdentityUntilItHasEnded) {
     ChildProcess child("sleep", Arguments{"600"});
     const std::string identity = ProcessIdentity(child.Id());
     EXPECT_TRUE(IsRunning(identity)) << identity;
+    EXPECT_FALSE(HasStoppedExecuting(identity));
     // The same id with another start is another process.
     EXPECT_FALSE(IsRunning(std::to_string(child.Id()) + " 1"));
     kill(child.Id(), SIGKILL);
     EXPECT_TRUE(IsRunning(identity)) << "ended, but its end not yet seen";
+    // It executes no more as soon as it has ended, which its parent may never see.
+    for (int tries = 0; tries < 500 && !HasStoppedExecuting(identity); ++tries)
+        usleep(10'000);
+    EXPECT_TRUE(HasStoppedExecuting(identity));
+    EXPECT_TRUE(IsRunning(identity));
     child.Wait();
     EXPECT_FALSE(IsRunning(identity));
+    EXPECT_TRUE(HasStoppedExecuting(identity));
     EXPECT_TRUE(ProcessIdentity(child.Id()).empty());
     EXPECT_FALSE(IsRunning(""));
 

@@ -1,5 +1,6 @@
 #include "dravo/deconvolution.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "dravo/recovery.h"
@@ -92,7 +93,13 @@ TEST(Deconvolution, PartsTheRunWhereItRecordedNothingForLong) {
         } else {
             scans.erase(pause, pause + 60);
         }
-        const std::vector<Component> found = Deconvolve(test::Record(scans), {});
+        // The user is told, with the times of the last scan before and the first after, in minutes.
+        std::vector<std::string> notes;
+        const std::vector<Component> found = Deconvolve(test::Record(scans), {}, {}, &notes);
+        EXPECT_THAT(notes, testing::ElementsAre(fmt::format(
+                               "Nothing recorded from {:.2f} to {:.2f} min, a pause: the parts before and after were "
+                               "deconvolved as runs of their own",
+                               run.MinutesAt(179), run.MinutesAt(240))));
         ASSERT_THAT(found, SizeIs(3));
         for (std::size_t i = 0; i < found.size(); ++i) {
             EXPECT_EQ(found[i].description.number, static_cast<int>(i) + 1);

@@ -169,13 +169,17 @@ TEST_F(RunFiles, ARunThatOutlivesTheProgramIsListedOnceItsTableIsThere) {
     ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
 
     ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
-    KeepRunForLater(engine.Companions(), later, ProcessIdentity(getpid()));
+    ChildProcess run("sleep", std::vector<std::string>{"60"});
+    KeepRunForLater(engine.Companions(), later, ProcessIdentity(run.Id()));
     WriteResult("t.ELU", "later");
     EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "its table is not there yet";
     const OutlivingRuns goingOn = SettleRunsThatOutlivedTheProgram(engine.Companions());
     EXPECT_TRUE(goingOn.goingOn);
     EXPECT_TRUE(goingOn.ended.empty());
     WriteResult("t.tsv", "later");
+    // Its program may yet fail, as when the search that wrote the table ends with an error.
+    EXPECT_TRUE(SettleRunsThatOutlivedTheProgram(engine.Companions()).ended.empty()) << "its process goes on";
+    run.Stop();
     // The window offers it, as it offers a run that ends in the background.
     const OutlivingRuns done = SettleRunsThatOutlivedTheProgram(engine.Companions());
     ASSERT_EQ(done.ended.size(), 1);
@@ -256,6 +260,44 @@ TEST_F(RunFiles, ARunThatEndsOnAFullDiskIsKeptByTheRecordThatWaitedForIt) {
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].deconvolution.combineScans, 3);
     EXPECT_FALSE(fs::exists(Result(".earlier")));
+}
+
+// Files that killed programs left half written in the folder of results go once nothing can own them: at the end of a
+// run and at a list of runs while none goes on. Those of a writer that goes on stay.
+TEST_F(RunFiles, WhatKilledProgramsLeftGoesOnceNothingOwnsIt) {
+    ChildProcess ended("true", {});
+    const std::string dead = std::to_string(ended.Id());
+    ended.Wait();
+    const std::string leftovers[] = {".t.tsv." + dead + "-0.tmp", ".t.mgf." + dead + ".pieces/t.1.mgf", "t.mgf.hits"};
+    const auto left = [&] {
+        std::vector<std::string> there;
+        for (const std::string& name : leftovers) {
+            if (fs::exists(Result(name)))
+                there.push_back(name);
+        }
+        return there;
+    };
+    for (const bool atTheRunsEnd : {true, false}) {
+        SCOPED_TRACE(atTheRunsEnd ? "at the end of a failed run" : "at a list of runs");
+        // Made first, as each would clear what killed writers left beside it.
+        AtomicFile beingWritten(Result("u.tsv"));
+        const ProcessFolder piecesBeingSearched(Result("u.mgf"), ".pieces");
+        for (const std::string& name : leftovers)
+            WriteResult(name, "half");
+        if (atTheRunsEnd) {
+            ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML", DravoResultKind::Tandem));
+            SettleRunFiles(engine.Companions(), "t", "/t.mzML", false, "t :  Error 3");
+        } else {
+            static_cast<void>(ListEiRuns(engine.Companions()));
+        }
+        // Only the run's own scratch table goes at its end; a list leaves it, since it names no run that has ended.
+        EXPECT_EQ(left(), atTheRunsEnd ? std::vector<std::string>{} : std::vector<std::string>{"t.mgf.hits"});
+        EXPECT_TRUE(fs::exists(piecesBeingSearched.Path()));
+        beingWritten.Write("on");
+        beingWritten.Commit();
+        EXPECT_EQ(ReadFile(Result("u.tsv")), "on");
+        fs::remove(Result("t.mgf.hits"));
+    }
 }
 
 // The program may be killed, or the power cut, at any step of settling a run that has ended: the run is then offered

@@ -165,6 +165,42 @@ TEST_F(Runs, TheUserIsToldWhyASearchIdentifiedNothing) {
     }
 }
 
+// What the run's program noted of the data file reaches the user, who would otherwise take results of scans dropped or
+// reordered for those of the file as it stands; a run that failed has its error to tell instead, and the search's
+// own lines, whatever they hold, are no notes.
+TEST_F(Runs, TheUserIsToldHowTheDataFileWasRead) {
+    const std::string repeated = "Scans repeated in the file, taken once: 20";
+    const std::string reordered = "Scans out of time order in the file, taken in order of time: 3";
+    const struct {
+        const char* program;
+        std::string body;
+        QStringList told;
+    } cases[] = {
+        {"RunDravo/RunDravo",
+         "printf 'Running deconvolution..done\\nRunDravo: " + repeated + "\\r\\nRunDravo: " + reordered +
+             "\\nPelvorn64: RunDravo: 5 spectra\\n'",
+         {QString::fromStdString("e :  The data file was not read as it stands:\n" + repeated + '\n' + reordered)}},
+        {"RunKelpa/RunKelpa",
+         "echo 'Pelvorn64: RunKelpa: 3 spectra'\necho 'RunKelpa: 3 MS/MS spectra in ~/t.tsv'\necho 'RunKelpa: " +
+             repeated + "'",
+         {QString::fromStdString("t :  The data file was not read as it stands:\n" + repeated)}},
+        {"RunDravo/RunDravo", "echo 'Running deconvolution..done'\necho 'RunDravo: " + repeated + "'\nexit 3", {}},
+        {"RunDravo/RunDravo", "echo 'Running deconvolution..done'\necho 'Pelvorn64: 5 spectra'", {}},
+    };
+    for (const auto& [program, body, told] : cases) {
+        SCOPED_TRACE(body);
+        messages.texts.clear();
+        Install(program, body);
+        ASSERT_TRUE(fs::path(program).parent_path() == "RunDravo"
+                        ? RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
+                        : RunTandemSearch(engine, tandem, slot));
+        const RunOutcome outcome = slot.Wait();
+        ShowReadingNotes(outcome);
+        EXPECT_EQ(messages.texts, told);
+        Install(program, "");
+    }
+}
+
 TEST_F(Runs, ARunReplacesTheEarlierResultsOfItsNameOnlyWhenItSucceeds) {
     const EiRunRequest gc{.dataFile = "/t.cdf"};
     Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo ei > ../identifications/t.$e; done");
@@ -268,9 +304,33 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     }
     EXPECT_TRUE(ListEiRuns(engine.Companions()).empty());
     folder.Write("RunDravo/go", "");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return TryReadFile(Result("t.tsv")) == "later\n"; }));
-    ASSERT_EQ(ListEiRuns(engine.Companions()).size(), 1);
+    // Once its process has ended, which nobody here reaps, as nobody would once the program has gone.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ListEiRuns(engine.Companions()).size() == 1; }));
     EXPECT_EQ(ReadFile(Result("t.ELU")), "later\n");
+    EXPECT_FALSE(fs::exists(Result(".earlier")));
+}
+
+// A program may fail after its table is there, as RunDravo does when the search that wrote it ends with an error. Until
+// it has ended, a list of runs, as the Reopen menu asks for, must not take the run for done: it was listed, and its
+// earlier results deleted, before its failure came.
+TEST_F(Runs, ARunWhoseProgramFailsAfterItsTableKeepsTheEarlierResults) {
+    const EiRunRequest gc{.dataFile = "/t.cdf"};
+    Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo earlier > ../identifications/t.$e; done");
+    ASSERT_TRUE(RunDeconvolution(engine, gc, slot));
+    ASSERT_TRUE(slot.Wait().Succeeded());
+
+    Install("RunDravo/RunDravo",
+            "for e in ELU TIC tsv; do echo later > ../identifications/t.$e; done\n"
+            "until [ -e go ]; do sleep 0.01; done\necho 'RunDravo: Pelvorn64 ended with exit code 7'\nexit 7");
+    ASSERT_TRUE(RunDeconvolution(engine, gc, slot));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return TryReadFile(Result("t.tsv")) == "later\n"; }));
+    EXPECT_TRUE(ListEiRuns(engine.Companions()).empty()) << "its program goes on";
+    folder.Write("RunDravo/go", "");
+    EXPECT_FALSE(slot.Wait().Succeeded());
+    const std::vector<RunRecord> listed = ListEiRuns(engine.Companions());
+    ASSERT_EQ(listed.size(), 1);
+    for (const char* name : {"t.ELU", "t.tsv", "t.TIC"})
+        EXPECT_EQ(TryReadFile(Result(name)), "earlier\n") << name;
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 }
 

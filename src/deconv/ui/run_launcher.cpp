@@ -108,6 +108,7 @@ void RunLauncher::FollowRun() {
     }
     ShowRunError(*outcome, RunManner::Waited);
     ShowWhyNothingWasIdentified(*outcome);
+    ShowReadingNotes(*outcome);
     // Results that cannot be read are reported, and the table stays as it was.
     if (outcome->Succeeded())
         static_cast<void>(document.OpenRunResults(outcome->run));
@@ -122,6 +123,7 @@ void RunLauncher::Poll() {
     ShowTask({});
     ShowRunError(*outcome, RunManner::InBackground);
     ShowWhyNothingWasIdentified(*outcome);
+    ShowReadingNotes(*outcome);
     if (outcome->Succeeded() && AskToOpenResults(workbench.MainWindow(), outcome->run.resultName)) {
         workbench.Routes().Activate(WindowId::Chromatogram);
         // Results that cannot be read are reported, and the table stays as it was.

@@ -152,7 +152,8 @@ int DRAVOAnalyze(DravoSession& session) {
         failure = DravoError::UnreadableRun;
         const dravo::Recording recording = dravo::ReadRecording(session.dataFile);
         session.notes = dravo::NotesOn(recording);
-        const std::vector<dravo::Component> components = dravo::DeconvolveEachPolarity(recording, SettingsOf(session));
+        const std::vector<dravo::Component> components =
+            dravo::DeconvolveEachPolarity(recording, SettingsOf(session), dravo::WholeMasses, &session.notes);
         failure = DravoError::CannotWrite;
         files.Write(recording, components, SettingsOf(session), calibration);
         session.componentFile = files.Report();

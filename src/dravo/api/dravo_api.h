@@ -98,7 +98,8 @@ int DRAVOBuildCal(DravoSession& session, const std::filesystem::path& dataFile,
                   const std::filesystem::path& calibrationLibrary, const std::filesystem::path& calibrationFile);
 
 const std::string& DRAVO_LastError(const DravoSession& session);
-/// What the user should know of how the last run was read, such as scans out of time order.
+/// What the user should know of how the last run was read, such as scans out of time order, and where it was parted
+/// at a pause.
 const std::vector<std::string>& DRAVO_Notes(const DravoSession& session);
 
 }  // namespace zarnms

@@ -138,6 +138,27 @@ QString NothingIdentifiedInLog(const std::filesystem::path& log) {
 
 }  // namespace
 
+QStringList ReadingNotesInLog(std::string_view log, bool ei) {
+    const std::string_view mark = ei ? dravoCauseMark : kelpaCauseMark;
+    // RunDravo ends "Running deconvolution.." so, RunKelpa says "N MS/MS spectra in NAME.tsv".
+    const auto endsTheRun = [ei, mark](std::string_view line) {
+        return ei ? line.ends_with("done") : line.starts_with(mark) && line.find(" MS/MS spectra in ") != line.npos;
+    };
+    QStringList notes;
+    bool after = false;
+    while (const auto taken = TakeLine(log)) {
+        const std::string_view line = Trim(*taken, "\r");
+        if (!after) {
+            after = endsTheRun(line);
+            continue;
+        }
+        if (!line.starts_with(mark))
+            break;
+        notes += FromUtf8(Trim(line.substr(mark.size())));
+    }
+    return notes;
+}
+
 BackgroundRun::~BackgroundRun() {
     if (process)
         process->Detach();
@@ -157,8 +178,14 @@ std::optional<RunOutcome> BackgroundRun::Poll() {
     const std::optional<int> exitCode = process ? process->TryWait() : runNotStarted;
     if (!exitCode)
         return std::nullopt;
-    if (stage == Stage::First)
-        nothingIdentified = NothingIdentifiedInLog(RunFilePath(engine.Companions(), run.resultName, runExtension::log));
+    if (stage == Stage::First) {
+        const fs::path log = RunFilePath(engine.Companions(), run.resultName, runExtension::log);
+        nothingIdentified = NothingIdentifiedInLog(log);
+        // cluster writes its notes among the lines of its own log, which tell of much else.
+        readingNotes = *exitCode == 0 && !run.highResolution
+                           ? ReadingNotesInLog(TryReadFile(stageLog.empty() ? log : stageLog).value_or(""), run.IsEi())
+                           : QStringList();
+    }
     if (stage == Stage::Hybrid) {
         run.hybridMerged = *exitCode == 0;
         if (!run.hybridMerged) {
@@ -224,6 +251,7 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
                        exitCode,
                        std::move(cause),
                        std::exchange(nothingIdentified, {}),
+                       std::exchange(readingNotes, {}),
                        std::exchange(hybridFailed, false),
                        std::exchange(hybridCause, {})};
     // The record is on the disk before the earlier results go, and a failure is noted before any file goes, for the
@@ -268,6 +296,13 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner) {
 void ShowWhyNothingWasIdentified(const RunOutcome& outcome) {
     if (outcome.Succeeded() && !outcome.nothingIdentified.isEmpty())
         ShowMessage(OfRun(outcome.run.resultName, outcome.nothingIdentified), MessageIcon::Information);
+}
+
+void ShowReadingNotes(const RunOutcome& outcome) {
+    if (outcome.Succeeded() && !outcome.readingNotes.isEmpty())
+        ShowMessage(OfRun(outcome.run.resultName, "The data file was not read as it stands:\n") +
+                        outcome.readingNotes.join(u'\n'),
+                    MessageIcon::Information);
 }
 
 void ShowTandemRunError(int exitCode, const QString& runName, const QString& cause) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,6 +28,10 @@ struct RunOutcome {
     /// Why the first stage's search identified nothing, as the search wrote it in the run's log; empty when it did not
     /// say so. A hybrid stage, which searches otherwise, has no say.
     QString nothingIdentified;
+    /// What the first stage's program noted of how it read the data file, one line each, as its log gives them: scans
+    /// repeated in the file taken once, points without a value left out, scans out of time order put in order, a run
+    /// of both polarities parted. Empty for a run that failed, or whose data file was taken as it stands.
+    QStringList readingNotes;
     /// Whether a hybrid stage that was to follow failed, leaving the run with the results of its first stage alone.
     bool hybridFailed = false;
     /// Of such a stage: why, found as `cause` is for the first stage.
@@ -73,6 +79,7 @@ private:
     bool continueWithHybrid = false;
     /// Read from the log when the first stage ends, before a hybrid stage adds to it.
     QString nothingIdentified;
+    QStringList readingNotes;
     /// Why the stage's program could not be started.
     QString startFailure;
     /// The stage's program, without its folder.
@@ -98,6 +105,16 @@ void ShowRunError(const RunOutcome& outcome, RunManner manner);
 /// Says why a run that succeeded identified nothing, where its search said so; otherwise does nothing. The user would
 /// otherwise take a table without hits for spectra that matched too poorly, where another library is what is needed.
 void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
+
+/// Tells what the program of a run that succeeded noted of how it read the data file; otherwise does nothing. Results
+/// of a run taken otherwise than as its file stands, with scans dropped or reordered, would else pass for those of
+/// the file as it is, and only the log, which the user seldom reads, would say so.
+void ShowReadingNotes(const RunOutcome& outcome);
+
+/// The lines in which RunDravo, or RunKelpa for a run that is not `ei`, noted how it read the data file, without its
+/// name: those that it writes, each beginning with its name, after saying that the deconvolution is done or how many
+/// MS/MS spectra it has identified.
+QStringList ReadingNotesInLog(std::string_view log, bool ei);
 
 /// How a companion program begins the lines of its log that say why it failed: RunDravo and RunKelpa with their names,
 /// cluster with "Error: ". RunKelpa begins its last lines so after a run that succeeded too, but then nobody asks.

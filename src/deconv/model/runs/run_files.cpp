@@ -176,6 +176,21 @@ constexpr std::string_view givenBackRecordName = "record of the failed run, whos
 /// Beside it, what the user was to be told of the failure, for a program that ends before it could tell.
 constexpr std::string_view failureName = "why the run failed";
 
+/// How hybrun ends the folder, ".NAME.mgf.PID.pieces", in which it parts the spectra of a run for its searches.
+constexpr std::string_view hybridPiecesEnding = ".pieces";
+/// Beside the run's spectra, what RunKelpa has its search write its table into: "NAME.mgf.hits".
+constexpr std::string_view searchTableEnding = ".mgf.hits";
+
+/// Programs killed as they wrote in the folder of results, the run's own or others there, leave their files half
+/// written under hidden names, ".NAME.tsv.PID-0.tmp", and hybrun its folder of pieces: each goes once no process holds
+/// its lock, which a writer takes as it makes the file and the system lets go however the writer ends. The next writer
+/// of the folder would remove them, but a folder that nobody writes in kept them meanwhile.
+void RemoveLeftoversOfKilledPrograms(const CompanionPrograms& companions) {
+    const fs::path folder = ToPath(companions.identificationsFolder);
+    RemoveAbandonedTemporaryFilesAgain(folder);
+    RemoveAbandonedProcessFolders(folder, hybridPiecesEnding);
+}
+
 bool IsNoteOfPendingRun(const fs::path& file) {
     constexpr std::string_view notes[] = {pendingRecordName, runProcessName,      tableRewriterName, hybridToFollowName,
                                           failedRecordName,  givenBackRecordName, failureName};
@@ -309,21 +324,29 @@ bool HasHybridColumns(const fs::path& table) {
     return std::ranges::find(columns, "HScore") != columns.end();
 }
 
-/// A run that went on after the program had ended is done once its table, which comes last, is there: its earlier files
-/// were set aside, so the table is its own. A stage that rewrites the table of an earlier one is done only once its
-/// process has ended too. Then its record takes its place, and the earlier files go. A run that the program sees to its
-/// end settles its files before anyone could take them for those of such a run; one that has failed has no pending
-/// record any more.
-std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const QString& resultName) {
+/// A run that went on after the program had ended is done once its table, which comes last, is there, and its process
+/// has ended: its earlier files were set aside, so the table is its own. Then its record takes its place, and the
+/// earlier files go. A program may still fail after it has written its table, as RunDravo does when the search that
+/// wrote it ends with an error, and the program that started the run sees its exit code only once it has ended; taken
+/// for done before, a run of the program's own was listed, its earlier results deleted, when the list of runs was asked
+/// for at that moment, and its failure then found nothing to give back. A stage that rewrites the table of an earlier
+/// one is done only once it has ended, for the same reason. A run that the program sees to its end settles its files
+/// before anyone could take them for those of such a run; one that has failed has no pending record any more. The
+/// program that has `seenItEnd`, and succeed, has reaped its process.
+std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const QString& resultName,
+                                     bool seenItEnd = false) {
     const fs::path held = HoldingFolder(companions, resultName);
     const fs::path pending = held / pendingRecordName;
     const fs::path table = RunFilePath(companions, resultName, runExtension::table);
     std::error_code error;
     if (!fs::is_regular_file(pending, error) || !QFileInfo(table).isFile())
         return std::nullopt;
-    // Its earlier files and notes keep a new run of its name from writing the same files meanwhile.
+    // Its earlier files and notes keep a new run of its name from writing the same files meanwhile. A process that has
+    // ended counts as ended even before its parent has seen it end, since that parent, as a program that was closed
+    // while its run went on, may never do so.
     const bool rewritten = fs::exists(held / tableRewriterName, error);
-    if (rewritten && GoesOn(held))
+    const bool executes = !HasStoppedExecuting(TryReadFile(held / runProcessName).value_or(""));
+    if (!seenItEnd && (rewritten ? GoesOn(held) : executes))
         return std::nullopt;
     // A hybrid stage that the program started has rewritten the table, or failed to, and was reported.
     const bool lacksHybrid = !rewritten && fs::exists(held / hybridToFollowName, error);
@@ -381,6 +404,8 @@ bool SettleFailure(const CompanionPrograms& companions, const QString& resultNam
             if (!HasExtension(file, runExtension::log))
                 fs::remove(file, error);
         }
+        // Left by RunKelpa when it was killed during its search; its run is over, so nothing writes it any more.
+        fs::remove(ToPath(companions.identificationsFolder + resultName) += searchTableEnding, error);
         SyncFolderQuietly(ToPath(companions.identificationsFolder));
         if (Exists(held / failedRecordName)) {
             fs::rename(held / failedRecordName, held / givenBackRecordName, error);
@@ -672,6 +697,9 @@ OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companio
     // Left empty by a program that ended as it removed it.
     if (std::error_code ignored; fs::is_empty(AsideFolder(companions), ignored))
         fs::remove(AsideFolder(companions), ignored);
+    // A run that goes on may yet be killed, and its end clears what it leaves.
+    if (!runs.goingOn)
+        RemoveLeftoversOfKilledPrograms(companions);
     return runs;
 }
 
@@ -698,12 +726,15 @@ void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, 
 void SettleRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,
                     bool succeeded, const QString& failure) {
     const fs::path held = HoldingFolder(companions, resultName);
-    if (std::error_code missing; !fs::is_directory(held, missing))
-        return;
-    if (succeeded)
-        return Discard(held);
-    // It tells the user when the earlier files cannot come back.
-    static_cast<void>(SettleFailure(companions, resultName, input, failure));
+    if (std::error_code missing; fs::is_directory(held, missing)) {
+        if (succeeded)
+            Discard(held);
+        else
+            // It tells the user when the earlier files cannot come back.
+            static_cast<void>(SettleFailure(companions, resultName, input, failure));
+    }
+    if (!companions.identificationsFolder.isEmpty())
+        RemoveLeftoversOfKilledPrograms(companions);
 }
 
 bool KeepFinishedRun(const CompanionPrograms& companions, const RunRecord& run) {
@@ -717,7 +748,7 @@ bool KeepFinishedRun(const CompanionPrograms& companions, const RunRecord& run) 
         // The hybrid stage, if any was to follow, has been started or reported by this program.
         std::error_code ignored;
         fs::remove(held / hybridToFollowName, ignored);
-        if (!AdoptIfDone(companions, run.resultName)) {
+        if (!AdoptIfDone(companions, run.resultName, true)) {
             ShowError(Sprintf("The run \"%s\" cannot be kept for reopening.\n%s", run.resultName, error.what()));
             return false;
         }

@@ -82,7 +82,9 @@ OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companio
 
 /// After success the earlier files are deleted. After failure the new run's files are, all but its log, which tells
 /// why, and the earlier ones come back; should the program end before that is done, its next start finishes it and
-/// tells the user the `failure`, what the program was about to tell. Nothing when none are aside.
+/// tells the user the `failure`, what the program was about to tell. Nothing when none are aside. Either way the files
+/// that killed programs left half written in the folder of results go, once nothing holds them, as they do at a list of
+/// runs while none goes on.
 void SettleRunFiles(const CompanionPrograms& companions, const QString& resultName, const QString& input,
                     bool succeeded, const QString& failure = {});
 
