@@ -105,6 +105,36 @@ TEST_F(FileHandlers, ScansAndReadsAFileWithTheImportOptions) {
     EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
 }
 
+// A list too long for the first room is kept for the call with a larger one, but never outlives the file it lists.
+TEST_F(FileHandlers, AListKeptForALargerRoomIsOfTheFileAsItIsNow) {
+    const std::string source = folder.Write("in.msp", "Name: A\nNum Peaks: 1\n41 1\n");
+    std::string names(2, '-');
+    request.sourcePath = source.c_str();
+    const auto scan = [&](std::size_t room) {
+        names.assign(room, '-');
+        request.output = names.data();
+        request.outputSize = static_cast<std::int32_t>(names.size());
+        return Run(EngineOp::ScanSpectrumFile);
+    };
+    ASSERT_EQ(scan(2), Result::TooLarge);
+    ASSERT_EQ(scan(100), Result::Ok);
+    EXPECT_EQ(names.substr(0, static_cast<std::size_t>(request.outputSize)), "A 1\n");
+
+    ASSERT_EQ(scan(2), Result::TooLarge);
+    folder.Write("in.msp", "Name: Bb\nNum Peaks: 1\n41 1\n\nName: C\nNum Peaks: 1\n41 1\n");
+    ASSERT_EQ(scan(100), Result::Ok);
+    EXPECT_EQ(request.entryCount, 2);
+    EXPECT_EQ(names.substr(0, static_cast<std::size_t>(request.outputSize)), "Bb 1\nC 2\n");
+
+    // Reading an entry of the changed file opens it anew, and the list of the old one goes with it.
+    ASSERT_EQ(scan(2), Result::TooLarge);
+    folder.Write("in.msp", "Name: D\nNum Peaks: 1\n41 1\n");
+    SetFieldText(request.text, "1");
+    ASSERT_EQ(Run(EngineOp::ReadFileSpectrum), Result::Ok);
+    ASSERT_EQ(scan(100), Result::Ok);
+    EXPECT_EQ(names.substr(0, static_cast<std::size_t>(request.outputSize)), "D 1\n");
+}
+
 // The list tells of each value that an entry is read without, and so does the reading of the entry, as what it goes
 // without and why, as many as the text has room for and then how many more.
 TEST_F(FileHandlers, TheValuesThatAnEntryIsReadWithoutAreTold) {
