@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "base/fixed_text.h"
@@ -133,6 +135,34 @@ TEST_F(FileHandlers, AListKeptForALargerRoomIsOfTheFileAsItIsNow) {
     ASSERT_EQ(Run(EngineOp::ReadFileSpectrum), Result::Ok);
     ASSERT_EQ(scan(100), Result::Ok);
     EXPECT_EQ(names.substr(0, static_cast<std::size_t>(request.outputSize)), "D 1\n");
+}
+
+bool IsMapped(const std::string& path) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with(path))
+            return true;
+    }
+    return false;
+}
+
+// A large file read for an import is held, mapped with its index of entries, only until the import closes it.
+TEST_F(FileHandlers, AClosedSpectrumFileIsNoLongerHeld) {
+    const std::string source = folder.Write("held.msp", "Name: A\nNum Peaks: 1\n41 1\n");
+    std::string names(100, '-');
+    request.sourcePath = source.c_str();
+    request.output = names.data();
+    request.outputSize = static_cast<std::int32_t>(names.size());
+    ASSERT_EQ(Run(EngineOp::ScanSpectrumFile), Result::Ok);
+    ASSERT_TRUE(IsMapped(source));
+
+    EXPECT_EQ(Run(EngineOp::CloseSpectrumFile), Result::Ok);
+    EXPECT_FALSE(IsMapped(source));
+    EXPECT_EQ(Run(EngineOp::CloseSpectrumFile), Result::Ok) << "closing twice does no harm";
+
+    SetFieldText(request.text, "1");
+    ASSERT_EQ(Run(EngineOp::ReadFileSpectrum), Result::Ok) << "a later read opens the file again";
+    EXPECT_EQ(ReadSpectrumBuffer(*buffer).name, "A");
 }
 
 // The list tells of each value that an entry is read without, and so does the reading of the entry, as what it goes

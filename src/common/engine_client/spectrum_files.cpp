@@ -179,6 +179,11 @@ std::vector<ImportItem> ScanSpectrumFile(const QString& path, QString* whyNot) {
     return ParseNames(names, request.entryCount);
 }
 
+void CloseSpectrumFile() {
+    Request request;
+    static_cast<void>(request.Run(EngineOp::CloseSpectrumFile));
+}
+
 std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const FileReadOptions& options) {
     const OwnedSpectrumBuffer buffer;
     if (!ReadFileSpectrumInto(buffer, path, number, options))

@@ -61,6 +61,12 @@ public:
 
     void KeepNames(std::string listed) { names = std::move(listed); }
 
+    void Close() {
+        file.reset();
+        names = {};
+        version = {};
+    }
+
 private:
     using Version = std::tuple<fs::path, std::uintmax_t, fs::file_time_type>;
 
@@ -199,6 +205,11 @@ Result ReadFileSpectrum(EngineState& state, EngineRequest& request) {
     return result;
 }
 
+Result CloseSpectrumFile(EngineState& state, EngineRequest&) {
+    state.Part<ImportedFile>().Close();
+    return Result::Ok;
+}
+
 bool EndsWithinLine(const fs::path& path) {
     // Asked before every entry of an export, for which mapping the file would cost more than the writing.
     std::ifstream file(path, std::ios::binary);
@@ -288,6 +299,7 @@ OperationTable FileOperations() {
     return {
         {EngineOp::ScanSpectrumFile, ScanSpectrumFile},
         {EngineOp::ReadFileSpectrum, ReadFileSpectrum},
+        {EngineOp::CloseSpectrumFile, CloseSpectrumFile},
         {EngineOp::ExportText, Export<formats::ToMsp>},
         {EngineOp::ExportJcamp, Export<formats::ToJcamp>},
         {EngineOp::ReadTextSize, ReadTextSize},
