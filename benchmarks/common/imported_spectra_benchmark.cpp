@@ -1,11 +1,12 @@
 // usage: imported_spectra_benchmark FILE
-// Imports every spectrum of a spectrum file into the Spec List, as File > Open does, and tells the time, the resident
-// memory at its peak and what the held spectra still take, beside the size of the file. The peak of a process only
-// rises, so each file is measured in a run of its own.
+// Imports every spectrum of a spectrum file into the Spec List, as File > Open does, and tells the time, the time of
+// listing the file's entries, the resident memory at its peak and what the held spectra still take once the file is
+// closed, beside the size of the file. The peak of a process only rises, so each file is measured in a run of its own.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,18 +58,24 @@ void ImportWholeFile(benchmark::State& state) {
     const double before = ResidentMemory();
     double peaks = 0;
     CSpecList list;
+    double listing = 0;
     for ([[maybe_unused]] auto run : state) {
+        const auto start = std::chrono::steady_clock::now();
         const std::vector<ImportItem> items = ScanSpectrumFile(file);
+        listing = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (int number = static_cast<int>(items.size()); number >= 1; --number) {
             if (const auto spectrum = ImportFileSpectrum(engine.HeldSpectra(), file, number)) {
                 list.AddToFront(*spectrum);
                 peaks += static_cast<double>(std::max((*spectrum)->peaks.size(), (*spectrum)->annotatedPeaks.size()));
             }
         }
+        // As the import does at its end, so that what is held is the spectra alone.
+        CloseSpectrumFile();
     }
     const double held = ResidentMemory() - before;
     state.counters["spectra"] = list.GetCount();
     state.counters["file_MB"] = fileSize / megabyte;
+    state.counters["listing_s"] = listing;
     state.counters["peak_RSS_MB"] = PeakResidentMemory() / megabyte;
     state.counters["held_MB"] = held / megabyte;
     state.counters["held_per_file_byte"] = held / fileSize;

@@ -1,6 +1,8 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "base/error.h"
 #include "base/files.h"
 #include "base/fixed_text.h"
@@ -103,6 +105,64 @@ TEST_F(FileHandlers, ScansAndReadsAFileWithTheImportOptions) {
     folder.Write("in.msp", "Subject: not a spectrum\n");
     EXPECT_EQ(Run(EngineOp::ReadFileSpectrum), Result::NotFound) << "the file has changed";
     EXPECT_EQ(Run(EngineOp::ScanSpectrumFile), Result::NotFound);
+}
+
+// A list too long for the first room is kept for the call with a larger one, but never outlives the file it lists.
+TEST_F(FileHandlers, AListKeptForALargerRoomIsOfTheFileAsItIsNow) {
+    const std::string source = folder.Write("in.msp", "Name: A\nNum Peaks: 1\n41 1\n");
+    std::string names(2, '-');
+    request.sourcePath = source.c_str();
+    const auto scan = [&](std::size_t room) {
+        names.assign(room, '-');
+        request.output = names.data();
+        request.outputSize = static_cast<std::int32_t>(names.size());
+        return Run(EngineOp::ScanSpectrumFile);
+    };
+    ASSERT_EQ(scan(2), Result::TooLarge);
+    ASSERT_EQ(scan(100), Result::Ok);
+    EXPECT_EQ(names.substr(0, static_cast<std::size_t>(request.outputSize)), "A 1\n");
+
+    ASSERT_EQ(scan(2), Result::TooLarge);
+    folder.Write("in.msp", "Name: Bb\nNum Peaks: 1\n41 1\n\nName: C\nNum Peaks: 1\n41 1\n");
+    ASSERT_EQ(scan(100), Result::Ok);
+    EXPECT_EQ(request.entryCount, 2);
+    EXPECT_EQ(names.substr(0, static_cast<std::size_t>(request.outputSize)), "Bb 1\nC 2\n");
+
+    // Reading an entry of the changed file opens it anew, and the list of the old one goes with it.
+    ASSERT_EQ(scan(2), Result::TooLarge);
+    folder.Write("in.msp", "Name: D\nNum Peaks: 1\n41 1\n");
+    SetFieldText(request.text, "1");
+    ASSERT_EQ(Run(EngineOp::ReadFileSpectrum), Result::Ok);
+    ASSERT_EQ(scan(100), Result::Ok);
+    EXPECT_EQ(names.substr(0, static_cast<std::size_t>(request.outputSize)), "D 1\n");
+}
+
+bool IsMapped(const std::string& path) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with(path))
+            return true;
+    }
+    return false;
+}
+
+// A large file read for an import is held, mapped with its index of entries, only until the import closes it.
+TEST_F(FileHandlers, AClosedSpectrumFileIsNoLongerHeld) {
+    const std::string source = folder.Write("held.msp", "Name: A\nNum Peaks: 1\n41 1\n");
+    std::string names(100, '-');
+    request.sourcePath = source.c_str();
+    request.output = names.data();
+    request.outputSize = static_cast<std::int32_t>(names.size());
+    ASSERT_EQ(Run(EngineOp::ScanSpectrumFile), Result::Ok);
+    ASSERT_TRUE(IsMapped(source));
+
+    EXPECT_EQ(Run(EngineOp::CloseSpectrumFile), Result::Ok);
+    EXPECT_FALSE(IsMapped(source));
+    EXPECT_EQ(Run(EngineOp::CloseSpectrumFile), Result::Ok) << "closing twice does no harm";
+
+    SetFieldText(request.text, "1");
+    ASSERT_EQ(Run(EngineOp::ReadFileSpectrum), Result::Ok) << "a later read opens the file again";
+    EXPECT_EQ(ReadSpectrumBuffer(*buffer).name, "A");
 }
 
 // The list tells of the values that an entry is read without, a few of them and then how many more, and so does the

@@ -1,5 +1,6 @@
 #include "common/engine_client/spectrum_files.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -36,6 +37,7 @@ constexpr std::int32_t firstNamesRoom = 1 << 18;
 /// comment.
 std::vector<ImportItem> ParseNames(std::string_view names, int count) {
     std::vector<ImportItem> items;
+    items.reserve(static_cast<std::size_t>(std::max(count, 0)));
     int shownPercent = 0;
     for (int i = 0; i < count; ++i) {
         auto line = TakeLine(names);
@@ -175,6 +177,11 @@ std::vector<ImportItem> ScanSpectrumFile(const QString& path, QString* whyNot) {
     }
     names.resize(static_cast<std::size_t>(request.outputSize));
     return ParseNames(names, request.entryCount);
+}
+
+void CloseSpectrumFile() {
+    Request request;
+    static_cast<void>(request.Run(EngineOp::CloseSpectrumFile));
 }
 
 std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number, const FileReadOptions& options) {

@@ -20,6 +20,11 @@ class OpenedStructureFile;
 /// comment of each item tells, a line for each, of the values that its entry is read without.
 std::vector<ImportItem> ScanSpectrumFile(const QString& path, QString* whyNot = nullptr);
 
+/// The engine keeps the file last listed or read open, with its index of entries, so that reading them one by one
+/// finds each at once. An import lets go of it when it has read what it needs, since a large file would otherwise be
+/// held until the next one is opened.
+void CloseSpectrumFile();
+
 /// The spectrum that `ScanSpectrumFile` listed under that number, not held by the program: for a preview.
 [[nodiscard]] std::optional<CSpectrum> ReadFileSpectrum(const QString& path, int number,
                                                         const FileReadOptions& options = {});

@@ -96,6 +96,9 @@ enum class EngineOp : std::int32_t {
     /// For each library, the low and the high half of the identity that tells it from any other library, one made
     /// anew under its name among them; both 0 for a library that is not open.
     LibraryIdentities = 122,
+    /// Lets go of the spectrum file that `ScanSpectrumFile` and `ReadFileSpectrum` keep open between calls, once an
+    /// import has read what it needs: the text of a large file and its index of entries are not held until the next.
+    CloseSpectrumFile = 123,
 };
 
 /// What `EngineCall` returns. Any value but `ok` and `tooManySimilarSpectra` is a failure of the operation.

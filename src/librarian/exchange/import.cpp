@@ -234,6 +234,15 @@ std::optional<CSpectrum> ReadFileEntry(CSearchEngine& engine, const QString& pat
     return spectrum;
 }
 
+/// The engine's hold on the file read, its text and its index of entries, is let go of however the import ends.
+class OpenedSpectrumFile {
+public:
+    OpenedSpectrumFile() = default;
+    OpenedSpectrumFile(const OpenedSpectrumFile&) = delete;
+    OpenedSpectrumFile& operator=(const OpenedSpectrumFile&) = delete;
+    ~OpenedSpectrumFile() { CloseSpectrumFile(); }
+};
+
 int ImportSpectra(SharedState& workbench, const QString& path, ImportRequest request) {
     CSearchEngine& engine = workbench.Engine();
     const CImpExpSpect& options = workbench.Options().spectrumImport;
@@ -441,6 +450,7 @@ bool ShowsSpecList(WindowId window) {
 
 std::optional<int> ImportSpectraFile(SharedState& workbench, const QString& path, const ImportRequest& request) {
     const SharedState::Busy busy(workbench);
+    const OpenedSpectrumFile closedAtEnd;
     // Read as spectra alone, the records of an SD file handed over as a file of spectra would lose their structures.
     if (request.structureFile || formats::CarriesSpectra(ToPath(path)))
         return ImportStructures(workbench, path, request);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "base/code_page.h"
 #include "base/files.h"
@@ -41,12 +42,29 @@ class ImportedFile {
 public:
     const formats::SpectrumFile& Reopen(const fs::path& path) {
         file.reset();
+        names.clear();
         version = VersionOf(path);
         return file.emplace(path);
     }
 
     const formats::SpectrumFile& Open(const fs::path& path) {
         return file && version == VersionOf(path) ? *file : Reopen(path);
+    }
+
+    /// A list that did not fit the caller's room is kept for the call that brings a larger one, so that a file of
+    /// many entries is not parsed a second time for it; an answered or changed file lists anew.
+    std::string TakeNames(const fs::path& path) {
+        if (!file || version != VersionOf(path))
+            return {};
+        return std::exchange(names, {});
+    }
+
+    void KeepNames(std::string listed) { names = std::move(listed); }
+
+    void Close() {
+        file.reset();
+        names = {};
+        version = {};
     }
 
 private:
@@ -59,6 +77,7 @@ private:
 
     Version version;
     std::optional<formats::SpectrumFile> file;
+    std::string names;
 };
 
 fs::path PathOf(const char* text) {
@@ -109,12 +128,18 @@ std::string ListSpectrumFile(const formats::SpectrumFile& file) {
 /// The names go into the caller's memory rather than through a file of the work folder, so that a full disk does
 /// not stop an import. Their bytes are answered in `outputSize`, and names that do not fit are not written at all.
 Result WriteSpectrumFileNames(EngineState& state, EngineRequest& request) {
-    const formats::SpectrumFile& file = state.Part<ImportedFile>().Reopen(PathOf(request.sourcePath));
-    const std::string names = ListSpectrumFile(file);
+    ImportedFile& imported = state.Part<ImportedFile>();
+    const fs::path path = PathOf(request.sourcePath);
+    std::string names = imported.TakeNames(path);
+    const formats::SpectrumFile& file = names.empty() ? imported.Reopen(path) : imported.Open(path);
+    if (names.empty())
+        names = ListSpectrumFile(file);
     const std::span<char> area = CallersArray(static_cast<char*>(request.output.Get()), request.outputSize);
     request.outputSize = static_cast<std::int32_t>(names.size());
-    if (names.size() > area.size())
+    if (names.size() > area.size()) {
+        imported.KeepNames(std::move(names));
         return Result::TooLarge;
+    }
     std::ranges::copy(names, area.begin());
     request.entryCount = static_cast<std::int32_t>(file.Count());
     return Result::Ok;
@@ -178,6 +203,11 @@ Result ReadFileSpectrum(EngineState& state, EngineRequest& request) {
             ReadEntry(file.Read(number - 1, ImportOptionsOf(request)), request);
     });
     return result;
+}
+
+Result CloseSpectrumFile(EngineState& state, EngineRequest&) {
+    state.Part<ImportedFile>().Close();
+    return Result::Ok;
 }
 
 bool EndsWithinLine(const fs::path& path) {
@@ -269,6 +299,7 @@ OperationTable FileOperations() {
     return {
         {EngineOp::ScanSpectrumFile, ScanSpectrumFile},
         {EngineOp::ReadFileSpectrum, ReadFileSpectrum},
+        {EngineOp::CloseSpectrumFile, CloseSpectrumFile},
         {EngineOp::ExportText, Export<formats::ToMsp>},
         {EngineOp::ExportJcamp, Export<formats::ToJcamp>},
         {EngineOp::ReadTextSize, ReadTextSize},
