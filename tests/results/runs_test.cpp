@@ -53,6 +53,16 @@ struct Runs : test::RunFixture {
         engine.Libraries().SetSearchOrder({FromPath(name).toLower()}, SearchKind::MsMsRun);
     }
 
+    /// A run of the program in the folder of RunDravo or of RunKelpa, in its place for this one run, to its end.
+    RunOutcome RunOf(const fs::path& program, const std::string& body) {
+        Install(program, body);
+        const bool started = program.parent_path() == "RunDravo"
+                                 ? RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
+                                 : RunTandemSearch(engine, tandem, slot);
+        EXPECT_TRUE(started);
+        return started ? slot.Wait() : RunOutcome();
+    }
+
     /// With "~" for the work folder.
     std::string Text(const fs::path& file) const {
         return ReplaceAll(ReadFile(folder / file), folder.Path().native(), "~");
@@ -153,11 +163,7 @@ TEST_F(Runs, TheUserIsToldWhyASearchIdentifiedNothing) {
     for (const auto& [program, body, told] : cases) {
         SCOPED_TRACE(program);
         messages.texts.clear();
-        Install(program, body);
-        ASSERT_TRUE(fs::path(program).parent_path() == "RunDravo"
-                        ? RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
-                        : RunTandemSearch(engine, tandem, slot));
-        const RunOutcome outcome = slot.Wait();
+        const RunOutcome outcome = RunOf(program, body);
         ShowRunError(outcome, RunManner::Waited);
         ShowWhyNothingWasIdentified(outcome);
         EXPECT_EQ(messages.texts, told.isEmpty() ? QStringList{} : QStringList{told});
@@ -190,11 +196,7 @@ TEST_F(Runs, TheUserIsToldHowTheDataFileWasRead) {
     for (const auto& [program, body, told] : cases) {
         SCOPED_TRACE(body);
         messages.texts.clear();
-        Install(program, body);
-        ASSERT_TRUE(fs::path(program).parent_path() == "RunDravo"
-                        ? RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
-                        : RunTandemSearch(engine, tandem, slot));
-        const RunOutcome outcome = slot.Wait();
+        const RunOutcome outcome = RunOf(program, body);
         ShowReadingNotes(outcome);
         EXPECT_EQ(messages.texts, told);
         Install(program, "");
