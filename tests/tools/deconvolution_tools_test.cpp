@@ -184,6 +184,7 @@ TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
     for (const auto& [arguments, code, text] : std::vector<std::tuple<Arguments, int, std::string>>{
              {{}, 1, "no data file"},
              {{data, "/x:"}, 2, "unknown option /x:"},
+             {{data, cut}, 2, "unknown option " + cut + ": RunDravo takes one data file, its first argument"},
              {{data, out, out}, 2, "twice"},
              {{data, "/cc:1"}, 3, "No Calibration FileName\n"},
              {{cut, out}, 3, "Running deconvolution..err\nRunDravo: Cannot read"},

@@ -341,7 +341,10 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     EXPECT_FALSE(fs::exists(results));
 
     folder.Write("results", "");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Run(data), 53);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("the folder of results " + results.string() + " is a file"));
     fs::remove(results);
     for (const auto& [name, code] : {std::pair{"a.TIC", 1}, {"a.mgf", 2}, {"a.tsv", 3}}) {
         fs::remove_all(results);

@@ -207,7 +207,9 @@ int RunDravoMain(std::span<const std::string> arguments) {
     }
     try {
         command.dataFile = arguments.front();
-        ParseOptions(arguments.subspan(1), options);
+        ParseOptions(arguments.subspan(1), options, [](std::string_view other) {
+            throw UsageError("unknown option {}: RunDravo takes one data file, its first argument", other);
+        });
         RefuseToReplaceTheRun(command);
     } catch (const UsageError& error) {
         Complain(error.what());

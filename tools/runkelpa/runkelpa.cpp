@@ -140,7 +140,14 @@ void Identify(const fs::path& commandFile, const fs::path& data, const fs::path&
 
     const std::string base = folder / formats::TandemResultName(data);
     RefuseToReplace({data, commandFile}, base);
-    FailingWith(CannotCreateFolder, [&] { fs::create_directories(folder); });
+    FailingWith(CannotCreateFolder, [&] {
+        std::error_code error;
+        if (fs::exists(folder, error) && !fs::is_directory(folder, error))
+            throw Error("the folder of results {} is a file", folder.string());
+        fs::create_directories(folder, error);
+        if (error)
+            throw Error("cannot make the folder of results {}: {}", folder.string(), error.message());
+    });
     WriteSpectra(base, run);
 
     const std::string found = FailingWith(SearchFailed, [&] { return Search(command, base + ".mgf"); });
