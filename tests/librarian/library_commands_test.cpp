@@ -110,28 +110,25 @@ TEST_F(LibraryCommands, TheNextChoiceOfATargetOffersTheLibraryJustMadeThenTheOne
             Click(dialog, "OK");
         });
     };
+    // A library made (or, cancelled, not made) between two copies, the second to the library then offered.
+    const auto createBetweenCopies = [&](const QString& name, const QString& button) {
+        OnAddToLibrary(*bench, AllRows());
+        dialogs.Expect([name, button](QDialog& dialog) {
+            Enter(dialog, "Enter new library name", name);
+            Click(dialog, button);
+        });
+        OnCreateLibrary(*bench);
+        acceptOffered();
+        OnAddToLibrary(*bench, AllRows());
+    };
     ExpectTarget("older");
-    OnAddToLibrary(*bench, AllRows());
-    dialogs.Expect([](QDialog& dialog) {
-        Enter(dialog, "Enter new library name", "identified");
-        Click(dialog, "OK");
-    });
-    OnCreateLibrary(*bench);
-    acceptOffered();
-    OnAddToLibrary(*bench, AllRows());
+    createBetweenCopies("identified", "OK");
     EXPECT_EQ(Count("identified"), 1);
     EXPECT_EQ(Count("older"), 1);
 
     List({Locate("mainlib", phenolId)});
     ExpectTarget("userlib");
-    OnAddToLibrary(*bench, AllRows());
-    dialogs.Expect([](QDialog& dialog) {
-        Enter(dialog, "Enter new library name", "never made");
-        Click(dialog, "Cancel");
-    });
-    OnCreateLibrary(*bench);
-    acceptOffered();
-    OnAddToLibrary(*bench, AllRows());
+    createBetweenCopies("never made", "Cancel");
     TakeMessages();
     EXPECT_THAT(offered, ElementsAre("identified", "userlib"));
 }
