@@ -175,6 +175,12 @@ constexpr std::string_view failedRecordName = "record of the failed run";
 constexpr std::string_view givenBackRecordName = "record of the failed run, whose files have gone";
 /// Beside it, what the user was to be told of the failure, for a program that ends before it could tell.
 constexpr std::string_view failureName = "why the run failed";
+/// Made before the earlier files come into the holding folder, and renamed once the files of a failed run have gone,
+/// before the earlier files come back. A run whose record could not be kept, as on a disk full at its start, has no
+/// other sign of that step: the next run of its name took the earlier files already back for the failed run's own, and
+/// deleted them. A holding folder without either is one that an earlier version made, and is settled as it was then.
+constexpr std::string_view asideMarkName = "earlier files of the run";
+constexpr std::string_view ownFilesGoneName = "earlier files of the run, whose own have gone";
 
 /// How hybrun ends the folder, ".NAME.mgf.PID.pieces", in which it parts the spectra of a run for its searches.
 constexpr std::string_view hybridPiecesEnding = ".pieces";
@@ -192,14 +198,22 @@ void RemoveLeftoversOfKilledPrograms(const CompanionPrograms& companions) {
 }
 
 bool IsNoteOfPendingRun(const fs::path& file) {
-    constexpr std::string_view notes[] = {pendingRecordName, runProcessName,      tableRewriterName, hybridToFollowName,
-                                          failedRecordName,  givenBackRecordName, failureName};
+    constexpr std::string_view notes[] = {pendingRecordName,  runProcessName,   tableRewriterName,
+                                          hybridToFollowName, failedRecordName, givenBackRecordName,
+                                          failureName,        asideMarkName,    ownFilesGoneName};
     return std::ranges::find(notes, file.filename().native()) != std::end(notes);
 }
 
 bool Exists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
+}
+
+/// A holding folder that holds nothing of a run, as one left by a program that ended as it set the earlier files aside,
+/// before any had come in.
+bool HoldsNothing(const fs::path& held) {
+    const std::vector<fs::path> files = FilesIn(held);
+    return std::ranges::all_of(files, [](const fs::path& file) { return file.filename() == asideMarkName; });
 }
 
 /// Whether the process of a run that the program did not see to its end goes on, as it does when the program was closed
@@ -396,7 +410,7 @@ bool SettleFailure(const CompanionPrograms& companions, const QString& resultNam
             // On a full disk; the log may still tell why, and the user is told where it is.
         }
     }
-    if (!Exists(held / givenBackRecordName)) {
+    if (!Exists(held / givenBackRecordName) && !Exists(held / ownFilesGoneName)) {
         std::vector<fs::path> ofRun = FilesOfRun(companions, resultName, input);
         std::ranges::stable_partition(ofRun,
                                       [](const fs::path& file) { return HasExtension(file, runExtension::table); });
@@ -407,6 +421,10 @@ bool SettleFailure(const CompanionPrograms& companions, const QString& resultNam
         // Left by RunKelpa when it was killed during its search; its run is over, so nothing writes it any more.
         fs::remove(ToPath(companions.identificationsFolder + resultName) += searchTableEnding, error);
         SyncFolderQuietly(ToPath(companions.identificationsFolder));
+        if (Exists(held / asideMarkName)) {
+            fs::rename(held / asideMarkName, held / ownFilesGoneName, error);
+            SyncFolderQuietly(held);
+        }
         if (Exists(held / failedRecordName)) {
             fs::rename(held / failedRecordName, held / givenBackRecordName, error);
             SyncFolderQuietly(held);
@@ -433,17 +451,18 @@ void TellOfFailure(const CompanionPrograms& companions, const QString& resultNam
 /// run's log, which stays.
 void GiveBackIfLeftNothing(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
-    const bool settling = Exists(held / failedRecordName) || Exists(held / givenBackRecordName);
+    const bool settling =
+        Exists(held / failedRecordName) || Exists(held / givenBackRecordName) || Exists(held / ownFilesGoneName);
     std::optional<std::string> record = TryReadFile(held / pendingRecordName);
     for (const std::string_view name : {failedRecordName, givenBackRecordName}) {
         if (!record)
             record = TryReadFile(held / name);
     }
     const std::string process = TryReadFile(held / runProcessName).value_or("");
-    if (!record || (!settling && (process.empty() || IsRunning(process) ||
-                                  QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile())))
+    if (!settling && (!record || process.empty() || IsRunning(process) ||
+                      QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile()))
         return;
-    std::string_view lines = *record;
+    std::string_view lines = record.value_or("");
     RunRecord run;
     static_cast<void>(ParseFirstLine(TakeLine(lines).value_or(""), run));
     const QString failure = FromUtf8(TryReadFile(held / failureName).value_or(""));
@@ -459,7 +478,7 @@ void GiveBackIfLeftNothing(const CompanionPrograms& companions, const QString& r
 /// settled already. The run that is done is returned.
 std::optional<RunRecord> SettleIfEnded(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
-    if (std::error_code error; IsSettled(held) || fs::is_empty(held, error)) {
+    if (IsSettled(held) || HoldsNothing(held)) {
         Discard(held);
         return std::nullopt;
     }
@@ -633,7 +652,7 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
                     resultName));
         return false;
     }
-    if (IsSettled(held))
+    if (IsSettled(held) || (Exists(held) && HoldsNothing(held)))
         Discard(held);
     AdoptIfDone(companions, resultName);
     // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
@@ -647,12 +666,14 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
     try {
         if (fs::create_directories(held, error); error)
             throw Error("{}", error.message());
+        // Empty, it needs no room that the folder did not.
+        WriteFileAtomically(held / asideMarkName, "");
         SyncFolder(held.parent_path());
         SyncFolder(folder);
     } catch (const Error& failure) {
         ShowError(Sprintf("The run \"%s\" cannot start: its results cannot be written in %s: %s", resultName,
                           companions.identificationsFolder, FromUtf8(failure.what())));
-        if (std::error_code ignored; fs::is_empty(held, ignored))
+        if (HoldsNothing(held))
             Discard(held);
         return false;
     }
