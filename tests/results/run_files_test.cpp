@@ -242,6 +242,37 @@ TEST_F(RunFiles, AHybridStageThatOutlivesTheProgramIsListedOnceItHasEnded) {
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+// The hybrid stage replaces the table of its first stage whole or not at all, so one that fails, or ends before it can
+// record how, once the program has gone, leaves the run with its first stage's hits: it is listed, and the user is
+// told.
+TEST_F(RunFiles, AHybridStageThatFailsOnceTheProgramHasGoneLeavesTheFirstStagesHits) {
+    const RunRecord run{
+        .inputPath = "/t.mzML", .resultName = "t", .kind = DravoResultKind::Tandem, .optionsValid = true};
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "failed" : "killed");
+        messages.texts.clear();
+        ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML", DravoResultKind::Tandem));
+        WriteResult("t.mgf", "first stage");
+        WriteResult("t.tsv", "Num\tScore\r\n");
+        WriteResult("t.log", "hybrun: cannot merge the hits\r\n");
+        ChildProcess ended("true", {});
+        const std::string identity = ProcessIdentity(ended.Id());
+        KeepRunForLater(engine.Companions(), run, identity, true, false, "hybrun");
+        if (recorded)
+            WriteResult("t.end", "4\n" + identity + "\n");
+        ended.Wait();
+        const auto runs = ListTandemRuns(engine.Companions(), DravoResultKind::Tandem);
+        ASSERT_EQ(runs.size(), 1);
+        EXPECT_FALSE(runs[0].hybridMerged);
+        EXPECT_FALSE(fs::exists(Result(".earlier")));
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].startsWith("t :  Hybrid search failed; the results are without its hits"));
+        EXPECT_TRUE(
+            messages.texts[0].contains(recorded ? "cannot merge the hits" : "hybrun ended before it could record how"))
+            << messages.texts[0].toStdString();
+    }
+}
+
 // The disk may have filled up by the end of a run that succeeded: its record cannot be written then, but the one that
 // has waited for it since its start, as for a run that outlives the program, can take its place.
 TEST_F(RunFiles, ARunThatEndsOnAFullDiskIsKeptByTheRecordThatWaitedForIt) {
