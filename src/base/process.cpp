@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -95,6 +96,7 @@ struct Start {
     /// Null for none.
     const char* log;
     const char* workingFolder;
+    char* const* environment;
     pid_t parent;
     bool endsWithParent;
     sigset_t signalMask;
@@ -143,7 +145,7 @@ struct Start {
     // A child that outlives this process must not keep its locks.
     if (close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
         FailToStart(start);
-    execve(start.program, start.words, environ);
+    execve(start.program, start.words, start.environment);
     FailToStart(start);
 }
 
@@ -225,17 +227,30 @@ std::vector<int> WaitForAll(std::span<ChildProcess> children) {
 
 ChildProcess::ChildProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
                            const std::filesystem::path& log, const std::filesystem::path& workingFolder,
-                           ChildLifetime lifetime) {
+                           ChildLifetime lifetime, std::span<const std::string> environment) {
     const std::filesystem::path found = FindProgram(program);
     std::vector<char*> words{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
         words.push_back(const_cast<char*>(argument.c_str()));
     words.push_back(nullptr);
+    // A variable given replaces this process's of that name.
+    std::vector<char*> variables;
+    for (char* const* variable = environ; *variable; ++variable) {
+        const std::string_view name = std::string_view(*variable).substr(0, std::string_view(*variable).find('='));
+        if (std::ranges::none_of(environment, [&](const std::string& given) {
+                return given.starts_with(name) && given.size() > name.size() && given[name.size()] == '=';
+            }))
+            variables.push_back(*variable);
+    }
+    for (const std::string& variable : environment)
+        variables.push_back(const_cast<char*>(variable.c_str()));
+    variables.push_back(nullptr);
 
     Start start{.program = found.c_str(),
                 .words = words.data(),
                 .log = log.empty() ? nullptr : log.c_str(),
                 .workingFolder = workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                .environment = variables.data(),
                 .parent = getpid(),
                 .endsWithParent = lifetime == ChildLifetime::EndsWithThisProcess};
     if (pipe2(start.failure.data(), O_CLOEXEC) != 0)

@@ -28,8 +28,8 @@ enum class ChildLifetime {
     MayOutliveThisProcess,
 };
 
-/// Another program, started with a vector of arguments that no shell ever sees. It shares this process's environment
-/// and standard streams. One that still runs is stopped when this object goes.
+/// Another program, started with a vector of arguments that no shell ever sees. It shares this process's environment,
+/// with the `environment` given, and standard streams. One that still runs is stopped when this object goes.
 class ChildProcess {
 public:
     /// `arguments` are without the program's name. A program without a folder is looked for along PATH. With a `log`,
@@ -37,7 +37,8 @@ public:
     /// Throws `Error` when the program cannot be started.
     ChildProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
                  const std::filesystem::path& log = {}, const std::filesystem::path& workingFolder = {},
-                 ChildLifetime lifetime = ChildLifetime::EndsWithThisProcess);
+                 ChildLifetime lifetime = ChildLifetime::EndsWithThisProcess,
+                 std::span<const std::string> environment = {});
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;
     ~ChildProcess() { Stop(); }

@@ -242,6 +242,37 @@ TEST_F(RunFiles, AHybridStageThatOutlivesTheProgramIsListedOnceItHasEnded) {
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+// The hybrid stage replaces the table of its first stage whole or not at all, so one that fails, or ends before it can
+// record how, once the program has gone, leaves the run with its first stage's hits: it is listed, and the user is
+// told.
+TEST_F(RunFiles, AHybridStageThatFailsOnceTheProgramHasGoneLeavesTheFirstStagesHits) {
+    const RunRecord run{
+        .inputPath = "/t.mzML", .resultName = "t", .kind = DravoResultKind::Tandem, .optionsValid = true};
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "failed" : "killed");
+        messages.texts.clear();
+        ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.mzML", DravoResultKind::Tandem));
+        WriteResult("t.mgf", "first stage");
+        WriteResult("t.tsv", "Num\tScore\r\n");
+        WriteResult("t.log", "hybrun: cannot merge the hits\r\n");
+        ChildProcess ended("true", {});
+        const std::string identity = ProcessIdentity(ended.Id());
+        KeepRunForLater(engine.Companions(), run, identity, true, false, "hybrun");
+        if (recorded)
+            WriteResult("t.end", "4\n" + identity + "\n");
+        ended.Wait();
+        const auto runs = ListTandemRuns(engine.Companions(), DravoResultKind::Tandem);
+        ASSERT_EQ(runs.size(), 1);
+        EXPECT_FALSE(runs[0].hybridMerged);
+        EXPECT_FALSE(fs::exists(Result(".earlier")));
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].startsWith("t :  Hybrid search failed; the results are without its hits"));
+        EXPECT_TRUE(
+            messages.texts[0].contains(recorded ? "cannot merge the hits" : "hybrun ended before it could record how"))
+            << messages.texts[0].toStdString();
+    }
+}
+
 // The disk may have filled up by the end of a run that succeeded: its record cannot be written then, but the one that
 // has waited for it since its start, as for a run that outlives the program, can take its place.
 TEST_F(RunFiles, ARunThatEndsOnAFullDiskIsKeptByTheRecordThatWaitedForIt) {
@@ -360,6 +391,59 @@ TEST_F(RunFiles, ARunSettledWhenTheProgramIsKilledComesBackAsWhatItWas) {
                 }
             }
         }
+    }
+}
+
+// A run whose waiting record could not be written, as on a disk full at its start, leaves nothing but its earlier
+// files to say what it was. Killed as they come back after its failure, it leaves some of them back already, and
+// neither the next start nor the next run of that name may take those for the failed run's own.
+TEST_F(RunFiles, EarlierFilesPutBackBeforeAKillStayWithoutAWaitingRecord) {
+    const RunRecord earlier{.inputPath = "/t.cdf", .resultName = "t", .optionsValid = true};
+    const char* const results[] = {"t.ELU", "t.tsv", "t.TIC"};
+    bool killed = true;
+    for (int nth = 1; killed; ++nth) {
+        SCOPED_TRACE(testing::Message() << "killed at rename #" << nth);
+        fs::remove_all(Result(""));
+        fs::create_directory(Result(""));
+        for (const char* name : results)
+            WriteResult(name, "earlier");
+        ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
+        ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
+        {
+            const test::FullDisk full(0);
+            KeepRunForLater(engine.Companions(), earlier, ProcessIdentity(getpid()));
+        }
+        WriteResult("t.ELU", "later");
+        WriteResult("t.log", "why");
+
+        const pid_t program = fork();
+        if (program == 0) {
+            const test::SignalAtCall kill(test::SystemCall::Rename, SIGKILL, nth);
+            SettleRunFiles(engine.Companions(), "t", "/t.cdf", false, "t :  Error 3");
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(program, &status, 0), program);
+        killed = WIFSIGNALED(status);
+
+        // Once the failed run's files have gone, the next start finishes giving the earlier ones back, and says so.
+        const bool settledAtStart = ListEiRuns(engine.Companions()).size() == 1;
+        EXPECT_EQ(settledAtStart, !fs::exists(Result(".earlier")));
+        if (settledAtStart && killed) {
+            ASSERT_EQ(messages.texts.size(), 1);
+            EXPECT_TRUE(messages.texts[0].contains("ended without results. The results of the earlier run"));
+        }
+        // The next run of that name sets the earlier files aside whole, and gives them back whole when it fails.
+        ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
+        for (const char* name : results)
+            EXPECT_FALSE(fs::exists(Result(name))) << name << " is aside";
+        SettleRunFiles(engine.Companions(), "t", "/t.cdf", false);
+        const std::vector<RunRecord> listed = ListEiRuns(engine.Companions());
+        ASSERT_EQ(listed.size(), 1);
+        for (const char* name : results)
+            EXPECT_EQ(TryReadFile(Result(name)), "earlier") << name;
+        EXPECT_FALSE(fs::exists(Result(".earlier")));
+        messages.texts.clear();
     }
 }
 

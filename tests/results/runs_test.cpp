@@ -25,6 +25,7 @@
 namespace zarnms {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -37,10 +38,15 @@ struct Runs : test::RunFixture {
         engine.Companions() = CompanionPrograms::Find(engine.WorkFolder(), engine.WorkFolder());
     }
 
-    /// The script notes its arguments in its working folder, and prints its name.
+    /// The script notes its arguments in its working folder, and prints its name. As a companion program does, it
+    /// may record its end where it is asked to, with `record_end CODE`.
     void Install(const fs::path& program, const std::string& body) const {
-        const std::string script =
-            "#!/bin/sh\nprintf '%s|' \"$@\" > arguments\necho " + program.filename().string() + '\n' + body;
+        const std::string recordEnd =
+            "record_end() { start=$(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f20); printf '%s\\n%s %s %s\\n' "
+            "\"$1\" $$ \"$start\" \"$(cat /proc/sys/kernel/random/boot_id)\" > \"$ZARNMS_END_RECORD.tmp\"; "
+            "mv \"$ZARNMS_END_RECORD.tmp\" \"$ZARNMS_END_RECORD\"; }\n";
+        const std::string script = "#!/bin/sh\n" + recordEnd + "printf '%s|' \"$@\" > arguments\necho " +
+                                   program.filename().string() + '\n' + body;
         fs::permissions(folder.Write(program, script), fs::perms::owner_all);
     }
 
@@ -299,7 +305,8 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
 
     Install(
         "RunDravo/RunDravo",
-        "until [ -e go ]; do sleep 0.01; done\nfor e in ELU TIC tsv; do echo later > ../identifications/t.$e; done");
+        "until [ -e go ]; do sleep 0.01; done\nfor e in ELU TIC tsv; do echo later > ../identifications/t.$e; done\n"
+        "record_end 0");
     {
         BackgroundRun ofTheClosedProgram(engine);
         ASSERT_TRUE(RunDeconvolution(engine, gc, ofTheClosedProgram));
@@ -310,6 +317,51 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return ListEiRuns(engine.Companions()).size() == 1; }));
     EXPECT_EQ(ReadFile(Result("t.ELU")), "later\n");
     EXPECT_FALSE(fs::exists(Result(".earlier")));
+}
+
+// Only the program that started a run learns its exit code, so one whose program fails after its table is there, or is
+// killed then, once the program has gone, tells of its end itself: the run is given back as failed, and the user reads
+// why, rather than finding a failed run's results listed as done.
+TEST_F(Runs, ARunThatFailsAfterItsTableOnceTheProgramHasGoneIsGivenBack) {
+    const EiRunRequest gc{.dataFile = "/t.cdf"};
+    const struct {
+        const char* ending;
+        const char* told;
+    } cases[] = {
+        {"echo 'RunDravo: Pelvorn64 ended with exit code 7'\nrecord_end 7\nexit 7",
+         "Error processing of \"t\"\nPelvorn64 ended with exit code 7"},
+        {"kill -9 $$", "t :  RunDravo ended before it could record how"},
+    };
+    for (const auto& [ending, told] : cases) {
+        SCOPED_TRACE(ending);
+        messages.texts.clear();
+        Install("RunDravo/RunDravo", "for e in ELU tsv TIC; do echo earlier > ../identifications/t.$e; done");
+        ASSERT_TRUE(RunDeconvolution(engine, gc, slot));
+        ASSERT_TRUE(slot.Wait().Succeeded());
+        fs::remove(folder / "RunDravo/go");
+        Install("RunDravo/RunDravo",
+                "for e in ELU TIC tsv; do echo later > ../identifications/t.$e; done\n"
+                "until [ -e go ]; do sleep 0.01; done\n" +
+                    std::string(ending));
+        {
+            BackgroundRun ofTheClosedProgram(engine);
+            ASSERT_TRUE(RunDeconvolution(engine, gc, ofTheClosedProgram));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return TryReadFile(Result("t.tsv")) == "later\n"; }));
+        folder.Write("RunDravo/go", "");
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            static_cast<void>(ListEiRuns(engine.Companions()));
+            return !fs::exists(Result(".earlier"));
+        }));
+        ASSERT_EQ(ListEiRuns(engine.Companions()).size(), 1);
+        for (const char* name : {"t.ELU", "t.tsv", "t.TIC"})
+            EXPECT_EQ(TryReadFile(Result(name)), "earlier\n") << name;
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_THAT(messages.texts[0].toStdString(),
+                    AllOf(HasSubstr("The run \"t\" ended without results. The results of the earlier run of that "
+                                    "name are back."),
+                          HasSubstr(told), HasSubstr("Its log may tell why")));
+    }
 }
 
 // A program may fail after its table is there, as RunDravo does when the search that wrote it ends with an error. Until

@@ -13,6 +13,7 @@
 #include "base/files.h"
 #include "base/process.h"
 #include "engine/library/library.h"
+#include "formats/run_end.h"
 #include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/run_files.h"
@@ -69,6 +70,42 @@ TEST_F(Programs, AFailureThatCannotBeToldEndsWithItsCode) {
         EXPECT_FALSE(output.empty()) << program;
         const test::FullDisk full(0);
         EXPECT_EQ(Run(program, arguments), code) << program;
+    }
+}
+
+// The program that starts a companion program may be gone when it ends, and would alone have learned its exit code: so
+// each records its end where it is asked to, with its own identity, since a later stage of a run writes the same file.
+// Started from a console, none writes one.
+TEST_F(Programs, CompanionProgramsRecordTheirEndWhereAsked) {
+    const std::string missing = (folder / "missing").string();
+    const fs::path record = folder / "run.end";
+    const struct {
+        const char* program;
+        std::vector<std::string> arguments;
+        int code;
+    } cases[] = {
+        {"RunDravo/cluster", {"/r:" + missing}, 8},
+        {"RunDravo/RunDravo", {missing, "/o:" + folder.Path().string()}, 3},
+        {"RunDravo/RunDravo", {"--help"}, 0},
+        {"RunKelpa/RunKelpa", {missing, missing, folder.Path().string()}, 5},
+        {"Pelvorn/hybrun", {}, 2},
+    };
+    for (const auto& [program, arguments, code] : cases) {
+        SCOPED_TRACE(program);
+        fs::remove(record);
+        ChildProcess run(test::ProgramFolder() / program, arguments, folder / "output", {},
+                         ChildLifetime::EndsWithThisProcess,
+                         std::vector<std::string>{"ZARNMS_END_RECORD=" + record.string()});
+        const std::string identity = ProcessIdentity(run.Id());
+        EXPECT_EQ(run.Wait(), code);
+        const std::optional<formats::RecordedEnd> end = formats::ReadEnd(record);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->exitCode, code);
+        EXPECT_EQ(end->process, identity);
+
+        fs::remove(record);
+        EXPECT_EQ(Run(program, arguments), code);
+        EXPECT_FALSE(fs::exists(record)) << "asked for by nobody";
     }
 }
 

@@ -3,9 +3,12 @@
 
 #include "base/files.h"
 #include "cluster/cluster.h"
+#include "formats/run_end.h"
 
 int main(int argc, char** argv) {
     zarnms::TakeFileSizeLimitAsFullDisk();
     zarnms::TakeClosedPipeAsUnwritable();
-    return zarnms::RunCluster(std::vector<std::string>(argv + 1, argv + argc));
+    // Asked for by the program that started this one, which may have gone before this one ends.
+    const auto endRecord = zarnms::formats::TakeEndRecordRequest();
+    return zarnms::formats::RecordEnd(endRecord, zarnms::RunCluster(std::vector<std::string>(argv + 1, argv + argc)));
 }

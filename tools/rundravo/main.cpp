@@ -2,10 +2,13 @@
 #include <vector>
 
 #include "base/files.h"
+#include "formats/run_end.h"
 #include "rundravo/rundravo.h"
 
 int main(int argc, char** argv) {
     zarnms::TakeFileSizeLimitAsFullDisk();
     zarnms::TakeClosedPipeAsUnwritable();
-    return zarnms::RunDravoMain(std::vector<std::string>(argv + 1, argv + argc));
+    // Asked for by the program that started this one, which may have gone before this one ends.
+    const auto endRecord = zarnms::formats::TakeEndRecordRequest();
+    return zarnms::formats::RecordEnd(endRecord, zarnms::RunDravoMain(std::vector<std::string>(argv + 1, argv + argc)));
 }

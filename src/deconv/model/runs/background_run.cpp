@@ -138,6 +138,27 @@ QString NothingIdentifiedInLog(const std::filesystem::path& log) {
 
 }  // namespace
 
+QString OutlivingRunFailureText(const CompanionPrograms& companions, const RunRecord& run, const QString& program,
+                                std::optional<int> exitCode, bool rewritesTable) {
+    const std::string log = TryReadFile(RunFilePath(companions, run.resultName, runExtension::log)).value_or("");
+    QString cause;
+    if (!exitCode) {
+        cause = Sprintf("%s ended before it could record how: it was killed or crashed, or the disk was full", program);
+    } else if (rewritesTable) {
+        cause = CauseInLog(log, hybridCauseMark);
+    } else {
+        for (const std::string_view mark : CauseMarks(run)) {
+            if (cause.isEmpty())
+                cause = CauseInLog(log, mark);
+        }
+    }
+    if (rewritesTable)
+        return WithReason(OfRun(run.resultName, "Hybrid search failed; the results are without its hits"), cause);
+    if (!exitCode)
+        return OfRun(run.resultName, cause);
+    return RunErrorText(RunOutcome{.run = run, .exitCode = *exitCode, .cause = cause}, RunManner::InBackground);
+}
+
 QStringList ReadingNotesInLog(std::string_view log, bool ei) {
     const std::string_view mark = ei ? dravoCauseMark : kelpaCauseMark;
     // RunDravo ends "Running deconvolution.." so, RunKelpa says "N MS/MS spectra in NAME.tsv".
@@ -231,14 +252,17 @@ void BackgroundRun::Launch(Stage next, const std::optional<HelperCommand>& comma
     std::error_code absent;
     const std::uintmax_t logSize = command ? fs::file_size(command->log, absent) : 0;
     stageLog.clear();
-    auto started = command ? StartHelperProcess(*command, &startFailure, &stageLog) : std::nullopt;
+    std::optional<HelperCommand> recordingItsEnd = command;
+    if (recordingItsEnd)
+        recordingItsEnd->endRecord = RunFilePath(engine.Companions(), run.resultName, runExtension::end);
+    auto started = recordingItsEnd ? StartHelperProcess(*recordingItsEnd, &startFailure, &stageLog) : std::nullopt;
     // A log of the program's own is new.
     logStart = next == Stage::Hybrid && !absent && command && stageLog == command->log ? logSize : 0;
     if (started) {
         process.emplace(std::move(*started));
         // For a run that outlives the program, closed while the run goes on in the background or ended by a crash.
         KeepRunForLater(engine.Companions(), run, ProcessIdentity(process->Id()), next == Stage::Hybrid,
-                        next == Stage::First && continueWithHybrid);
+                        next == Stage::First && continueWithHybrid, programName);
     }
 }
 

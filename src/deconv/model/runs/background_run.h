@@ -15,6 +15,7 @@
 namespace zarnms {
 
 class CSearchEngine;
+struct CompanionPrograms;
 
 /// How a run has ended.
 struct RunOutcome {
@@ -127,6 +128,13 @@ inline constexpr std::string_view clusterConsoleMark = "cluster: ";
 inline constexpr std::string_view hybridCauseMark = "hybrun: ";
 /// What a companion program wrote after `mark` in the last line of its log that begins with it; empty when none does.
 QString CauseInLog(std::string_view log, std::string_view mark);
+
+/// What the user reads of a run that failed after the program that started it had gone, as its `program` recorded its
+/// end: the text of its `exitCode`, as `ShowRunError` gives it for a run in the background, with why from the run's
+/// log. Without an exit code the program ended before it could record one. A stage that `rewritesTable` is the hybrid
+/// search, whose failure leaves the results of the first stage.
+QString OutlivingRunFailureText(const CompanionPrograms& companions, const RunRecord& run, const QString& program,
+                                std::optional<int> exitCode, bool rewritesTable);
 
 /// The exit codes of RunKelpa and of cluster. Both do nothing for 0. The `cause`, when there is one, follows the text.
 void ShowTandemRunError(int exitCode, const QString& runName, const QString& cause = {});

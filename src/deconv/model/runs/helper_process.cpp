@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "formats/run_end.h"
 #include "platform/progress.h"
 #include "platform/strings.h"
 
@@ -45,8 +46,11 @@ std::optional<ChildProcess> StartHelperProcess(const HelperCommand& command, QSt
         *usedLog = logged ? output : std::filesystem::path();
     try {
         // The user may close the program while a run goes on in the background, and a later start finds it again.
+        std::vector<std::string> environment;
+        if (!command.endRecord.empty())
+            environment.push_back(std::string(formats::endRecordVariable) + '=' + command.endRecord.native());
         return ChildProcess(ToPath(command.program), arguments, output, ToPath(command.workingFolder),
-                            ChildLifetime::MayOutliveThisProcess);
+                            ChildLifetime::MayOutliveThisProcess, environment);
     } catch (const Error& error) {
         if (logged)
             log.write(QByteArray(error.what()) + '\n');

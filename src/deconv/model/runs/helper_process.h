@@ -23,6 +23,8 @@ struct HelperCommand {
     /// a log of its own in the temporary folder, "zarnms-NAME-XXXXXX.log" with the log's or the program's name: it may
     /// outlive this program, and the terminal that this one was started from may stop a job that writes to it.
     std::filesystem::path log;
+    /// Where the program is asked to record its end, as the companion programs do; none when empty.
+    std::filesystem::path endRecord;
 };
 
 /// Nothing when the program did not start; the log then says why, and so does `whyNot` when it is given. `usedLog`,

@@ -11,8 +11,10 @@
 #include "base/numbers.h"
 #include "base/process.h"
 #include "common/engine_client/companion_programs.h"
+#include "deconv/model/runs/background_run.h"
 #include "deconv/model/runs/run_setup.h"
 #include "formats/result_table_text.h"
+#include "formats/run_end.h"
 #include "platform/messages.h"
 
 namespace zarnms {
@@ -26,7 +28,8 @@ constexpr std::size_t tandemFieldCount = 5;
 constexpr std::size_t eiFieldCount = 8;
 
 /// Those that a run needs to be listed come last, so that one that cannot be deleted whole can be tried again.
-constexpr std::string_view extensionsInDeletingOrder[] = {runExtension::chromatogram,
+constexpr std::string_view extensionsInDeletingOrder[] = {runExtension::end,
+                                                          runExtension::chromatogram,
                                                           ".FIN",
                                                           ".mzXML",
                                                           runExtension::log,
@@ -163,6 +166,10 @@ constexpr std::string_view runProcessName = "process of the run";
 /// Beside them while the run's process rewrites the table that an earlier stage has left, so that the table is no sign
 /// of the run's end.
 constexpr std::string_view tableRewriterName = "stage that rewrites the table";
+/// Beside them when the run's process records its end, as the companion programs do: the name of its program. Without
+/// it, as in a folder that an earlier version made, a run whose table is there is taken for done once its process has
+/// ended.
+constexpr std::string_view endRecorderName = "program that records its end";
 /// Beside them while the first stage of a run goes on that the program is to follow with the hybrid stage, which it
 /// cannot once it has ended.
 constexpr std::string_view hybridToFollowName = "hybrid stage to follow";
@@ -175,6 +182,12 @@ constexpr std::string_view failedRecordName = "record of the failed run";
 constexpr std::string_view givenBackRecordName = "record of the failed run, whose files have gone";
 /// Beside it, what the user was to be told of the failure, for a program that ends before it could tell.
 constexpr std::string_view failureName = "why the run failed";
+/// Made before the earlier files come into the holding folder, and renamed once the files of a failed run have gone,
+/// before the earlier files come back. A run whose record could not be kept, as on a disk full at its start, has no
+/// other sign of that step: the next run of its name took the earlier files already back for the failed run's own, and
+/// deleted them. A holding folder without either is one that an earlier version made, and is settled as it was then.
+constexpr std::string_view asideMarkName = "earlier files of the run";
+constexpr std::string_view ownFilesGoneName = "earlier files of the run, whose own have gone";
 
 /// How hybrun ends the folder, ".NAME.mgf.PID.pieces", in which it parts the spectra of a run for its searches.
 constexpr std::string_view hybridPiecesEnding = ".pieces";
@@ -193,13 +206,21 @@ void RemoveLeftoversOfKilledPrograms(const CompanionPrograms& companions) {
 
 bool IsNoteOfPendingRun(const fs::path& file) {
     constexpr std::string_view notes[] = {pendingRecordName, runProcessName,      tableRewriterName, hybridToFollowName,
-                                          failedRecordName,  givenBackRecordName, failureName};
+                                          failedRecordName,  givenBackRecordName, failureName,       asideMarkName,
+                                          ownFilesGoneName,  endRecorderName};
     return std::ranges::find(notes, file.filename().native()) != std::end(notes);
 }
 
 bool Exists(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
+}
+
+/// A holding folder that holds nothing of a run, as one left by a program that ended as it set the earlier files aside,
+/// before any had come in.
+bool HoldsNothing(const fs::path& held) {
+    const std::vector<fs::path> files = FilesIn(held);
+    return std::ranges::all_of(files, [](const fs::path& file) { return file.filename() == asideMarkName; });
 }
 
 /// Whether the process of a run that the program did not see to its end goes on, as it does when the program was closed
@@ -324,6 +345,55 @@ bool HasHybridColumns(const fs::path& table) {
     return std::ranges::find(columns, "HScore") != columns.end();
 }
 
+/// The record of a run that waits in its holding folder, under whichever name its settling has given it. Only what its
+/// first line says, with the result name.
+std::optional<RunRecord> HeldRecord(const fs::path& held, const QString& resultName) {
+    std::optional<std::string> record;
+    for (const std::string_view name : {pendingRecordName, failedRecordName, givenBackRecordName}) {
+        if (!record)
+            record = TryReadFile(held / name);
+    }
+    if (!record)
+        return std::nullopt;
+    std::string_view lines = *record;
+    RunRecord run;
+    static_cast<void>(ParseFirstLine(TakeLine(lines).value_or(""), run));
+    run.resultName = resultName;
+    return run;
+}
+
+/// For a run whose process has ended and whose program records its end: what the user is to read of its failure, from
+/// that record and the run's log; nothing when it succeeded, or when its program records no end. A record of another
+/// process, as of the stage before, is none.
+std::optional<QString> RecordedFailure(const CompanionPrograms& companions, const QString& resultName, bool rewrites) {
+    const fs::path held = HoldingFolder(companions, resultName);
+    const std::optional<std::string> program = TryReadFile(held / endRecorderName);
+    const std::optional<RunRecord> run = HeldRecord(held, resultName);
+    if (!program || !run)
+        return std::nullopt;
+    const std::string process = TryReadFile(held / runProcessName).value_or("");
+    const std::optional<formats::RecordedEnd> end =
+        formats::ReadEnd(RunFilePath(companions, resultName, runExtension::end));
+    const std::optional<int> exitCode =
+        end && !process.empty() && end->process == process ? std::optional(end->exitCode) : std::nullopt;
+    if (exitCode == 0)
+        return std::nullopt;
+    return OutlivingRunFailureText(companions, *run, FromUtf8(*program), exitCode, rewrites);
+}
+
+/// Notes that the run has failed, before any of its files goes, as `SettleFailure` does for a run that the program
+/// sees fail, and what the user is to be told; its settling follows.
+void NoteFailure(const fs::path& held, const QString& failure) {
+    std::error_code error;
+    fs::rename(held / pendingRecordName, held / failedRecordName, error);
+    SyncFolderQuietly(held);
+    try {
+        WriteFileAtomically(held / failureName, failure.toStdString());
+    } catch (const Error&) {
+        // On a full disk; the log may still tell why, and the user is told where it is.
+    }
+}
+
 /// A run that went on after the program had ended is done once its table, which comes last, is there, and its process
 /// has ended: its earlier files were set aside, so the table is its own. Then its record takes its place, and the
 /// earlier files go. A program may still fail after it has written its table, as RunDravo does when the search that
@@ -348,6 +418,12 @@ std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const 
     const bool executes = !HasStoppedExecuting(TryReadFile(held / runProcessName).value_or(""));
     if (!seenItEnd && (rewritten ? GoesOn(held) : executes))
         return std::nullopt;
+    // Its program may have failed after it wrote the table, which only the program that started it would learn.
+    std::optional<QString> failure = seenItEnd ? std::nullopt : RecordedFailure(companions, resultName, rewritten);
+    if (failure && !rewritten) {
+        NoteFailure(held, *failure);
+        return std::nullopt;
+    }
     // A hybrid stage that the program started has rewritten the table, or failed to, and was reported.
     const bool lacksHybrid = !rewritten && fs::exists(held / hybridToFollowName, error);
     const fs::path record = RunFilePath(companions, resultName, runExtension::record);
@@ -364,6 +440,9 @@ std::optional<RunRecord> AdoptIfDone(const CompanionPrograms& companions, const 
                     "hybrid search: its results are those of the first search alone. Analyse the data file "
                     "again for the hits of the hybrid search.",
                     resultName));
+    // The table is the first stage's, which the hybrid stage replaces whole or not at all.
+    if (failure)
+        ShowMessage(*failure);
     std::optional<RunRecord> run = ReadRunFile(companions, resultName);
     // The hybrid stage that rewrote the table may have failed and left that of its first stage.
     if (run && rewritten && HasHybridColumns(table)) {
@@ -396,7 +475,7 @@ bool SettleFailure(const CompanionPrograms& companions, const QString& resultNam
             // On a full disk; the log may still tell why, and the user is told where it is.
         }
     }
-    if (!Exists(held / givenBackRecordName)) {
+    if (!Exists(held / givenBackRecordName) && !Exists(held / ownFilesGoneName)) {
         std::vector<fs::path> ofRun = FilesOfRun(companions, resultName, input);
         std::ranges::stable_partition(ofRun,
                                       [](const fs::path& file) { return HasExtension(file, runExtension::table); });
@@ -407,6 +486,10 @@ bool SettleFailure(const CompanionPrograms& companions, const QString& resultNam
         // Left by RunKelpa when it was killed during its search; its run is over, so nothing writes it any more.
         fs::remove(ToPath(companions.identificationsFolder + resultName) += searchTableEnding, error);
         SyncFolderQuietly(ToPath(companions.identificationsFolder));
+        if (Exists(held / asideMarkName)) {
+            fs::rename(held / asideMarkName, held / ownFilesGoneName, error);
+            SyncFolderQuietly(held);
+        }
         if (Exists(held / failedRecordName)) {
             fs::rename(held / failedRecordName, held / givenBackRecordName, error);
             SyncFolderQuietly(held);
@@ -433,20 +516,18 @@ void TellOfFailure(const CompanionPrograms& companions, const QString& resultNam
 /// run's log, which stays.
 void GiveBackIfLeftNothing(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
-    const bool settling = Exists(held / failedRecordName) || Exists(held / givenBackRecordName);
-    std::optional<std::string> record = TryReadFile(held / pendingRecordName);
-    for (const std::string_view name : {failedRecordName, givenBackRecordName}) {
-        if (!record)
-            record = TryReadFile(held / name);
-    }
+    const bool settling =
+        Exists(held / failedRecordName) || Exists(held / givenBackRecordName) || Exists(held / ownFilesGoneName);
+    const std::optional<RunRecord> record = HeldRecord(held, resultName);
     const std::string process = TryReadFile(held / runProcessName).value_or("");
-    if (!record || (!settling && (process.empty() || IsRunning(process) ||
-                                  QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile())))
+    if (!settling && (!record || process.empty() || IsRunning(process) ||
+                      QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile()))
         return;
-    std::string_view lines = *record;
-    RunRecord run;
-    static_cast<void>(ParseFirstLine(TakeLine(lines).value_or(""), run));
-    const QString failure = FromUtf8(TryReadFile(held / failureName).value_or(""));
+    const RunRecord run = record.value_or(RunRecord{});
+    // A process that ended without its table may have recorded why.
+    QString failure = FromUtf8(TryReadFile(held / failureName).value_or(""));
+    if (failure.isEmpty() && !settling)
+        failure = RecordedFailure(companions, resultName, false).value_or("");
     // When they cannot come back, the user has been told where they wait. Some may have come back before the program
     // that settled the run ended.
     if (SettleFailure(companions, resultName, run.inputPath, {}))
@@ -459,7 +540,7 @@ void GiveBackIfLeftNothing(const CompanionPrograms& companions, const QString& r
 /// settled already. The run that is done is returned.
 std::optional<RunRecord> SettleIfEnded(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
-    if (std::error_code error; IsSettled(held) || fs::is_empty(held, error)) {
+    if (IsSettled(held) || HoldsNothing(held)) {
         Discard(held);
         return std::nullopt;
     }
@@ -633,7 +714,7 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
                     resultName));
         return false;
     }
-    if (IsSettled(held))
+    if (IsSettled(held) || (Exists(held) && HoldsNothing(held)))
         Discard(held);
     AdoptIfDone(companions, resultName);
     // Left by a run that the program did not see to its end, so nobody has confirmed the results beside them.
@@ -647,12 +728,14 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
     try {
         if (fs::create_directories(held, error); error)
             throw Error("{}", error.message());
+        // Empty, it needs no room that the folder did not.
+        WriteFileAtomically(held / asideMarkName, "");
         SyncFolder(held.parent_path());
         SyncFolder(folder);
     } catch (const Error& failure) {
         ShowError(Sprintf("The run \"%s\" cannot start: its results cannot be written in %s: %s", resultName,
                           companions.identificationsFolder, FromUtf8(failure.what())));
-        if (std::error_code ignored; fs::is_empty(held, ignored))
+        if (HoldsNothing(held))
             Discard(held);
         return false;
     }
@@ -704,7 +787,7 @@ OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companio
 }
 
 void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process,
-                     bool rewritesTable, bool hybridFollows) {
+                     bool rewritesTable, bool hybridFollows, const QString& program) {
     const fs::path held = HoldingFolder(companions, run.resultName);
     if (std::error_code missing; companions.identificationsFolder.isEmpty() || !fs::is_directory(held, missing))
         return;
@@ -715,6 +798,8 @@ void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, 
             WriteFileAtomically(held / tableRewriterName, "");
         if (hybridFollows)
             WriteFileAtomically(held / hybridToFollowName, "");
+        if (!program.isEmpty())
+            WriteFileAtomically(held / endRecorderName, program.toStdString());
         WriteFileAtomically(held / runProcessName, process);
     } catch (const Error& error) {
         // Only a run that outlives the program needs it, and a run on a full disk tells of that itself.

@@ -22,6 +22,8 @@ inline constexpr std::string_view components = ".ELU";
 inline constexpr std::string_view tandemSpectra = ".mgf";
 inline constexpr std::string_view chromatogram = ".TIC";
 inline constexpr std::string_view log = ".log";
+/// What the run's program recorded of its end, as `formats::RecordEnd` writes it.
+inline constexpr std::string_view end = ".end";
 }  // namespace runExtension
 
 /// The run's file with that extension in any case; where there is none, the path that it would have.
@@ -64,9 +66,11 @@ QString UnreadableRecordReason(const CompanionPrograms& companions, const QStrin
 /// before, `SettleRunsThatOutlivedTheProgram` lists the run once its table is there, or gives the earlier files back
 /// once its process has ended without one. A stage that `rewritesTable`, as the hybrid stage rewrites that of its first
 /// stage, is done only once its process has ended too. A first stage that the program was to follow with the hybrid
-/// stage, when `hybridFollows`, is listed with a word that its results lack the hybrid hits.
+/// stage, when `hybridFollows`, is listed with a word that its results lack the hybrid hits. A `program` named here
+/// records its end beside the run's results, as the companion programs do: a run whose program failed, or ended before
+/// it could record how, is then given back as failed, and the user told why, though its table is there.
 void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process,
-                     bool rewritesTable = false, bool hybridFollows = false);
+                     bool rewritesTable = false, bool hybridFollows = false, const QString& program = {});
 
 struct OutlivingRuns {
     /// Those that have left their results, and are listed from now on.
