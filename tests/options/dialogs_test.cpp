@@ -145,6 +145,14 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
     // The options end in a line end of their own, before the one that parts them from the next text.
     Expect({Says({"Structure.", "Match number of rings. \n\n"})});
     ShowOptionsUsed(nullptr, used);
+
+    // A list without hits has no library that holds one, which an empty box alone would leave the reader to guess.
+    used.libraries.clear();
+    for (const SearchKind kind : {SearchKind::Spectrum, SearchKind::Formula}) {
+        used.kind = kind;
+        Expect({Says({"No library holds a hit of this list."})});
+        ShowOptionsUsed(nullptr, used);
+    }
 }
 
 }  // namespace

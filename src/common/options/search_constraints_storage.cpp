@@ -9,6 +9,7 @@
 #include "common/options/list_settings.h"
 #include "common/options/other_search_options.h"
 #include "common/options/search_constraints.h"
+#include "platform/strings.h"
 
 namespace zarnms {
 namespace {
@@ -27,6 +28,12 @@ std::optional<ElementCount> ParseElementCount(const QString& text) {
         return std::nullopt;
     return ElementCount{symbol, static_cast<CountRelation>(match.captured(2).front().unicode()),
                         match.captured(3).toInt()};
+}
+
+/// The engine takes no other symbol, and one that it cannot take would fail every search that the constraints narrow.
+std::optional<QString> ParseElementSymbol(const QString& text) {
+    const chem::Element* element = chem::FindElementIgnoringCase(text.trimmed().toStdString());
+    return element ? std::optional(FromUtf8(element->symbol)) : std::nullopt;
 }
 
 std::optional<PeakConstraint> ParseNominalPeak(const QString& text) {
@@ -48,8 +55,7 @@ void VisitLists(CSearchConstraints& c, const SettingVisitor& visit) {
     constexpr int capacity = CSearchConstraints::maxListed;
     visit(Setting{"Elements Present", c.elementsActive});
     visit(Setting{"Mode Elements", c.elementsMode}.Within(ElementsMode::ExactlyThese, ElementsMode::OnlyAmongThese));
-    VisitList(visit, {"Num Elements", "Elements", capacity}, c.elements, std::identity(),
-              [](const QString& symbol) { return std::optional(symbol); });
+    VisitList(visit, {"Num Elements", "Elements", capacity}, c.elements, std::identity(), ParseElementSymbol);
 
     visit(Setting{"Elements Value", c.elementCountsActive});
     VisitList(visit, {"Num Compare Elements", "Compare Elements", capacity}, c.elementCounts, FormatElementCount,

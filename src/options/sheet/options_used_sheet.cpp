@@ -127,21 +127,30 @@ QListWidget* TextList(const QStringList& texts) {
     return Compact(list);
 }
 
+/// The libraries that hold hits. A list without hits names none, which the empty box alone would leave unexplained.
+QVBoxLayout* InvolvedLibraries(const QStringList& names, bool sorted) {
+    QListWidget* list = TextList(names);
+    if (sorted)
+        list->sortItems();
+    QVBoxLayout* column = Column({list});
+    if (names.isEmpty())
+        column->addWidget(Note("No library holds a hit of this list."));
+    return column;
+}
+
 class CSrchShowOptionsPropertyPage final : public PropertyPage {
 public:
     explicit CSrchShowOptionsPropertyPage(const UsedSearchOptions& used) : PropertyPage("Search", topic) {
-        QListWidget* libraries = TextList(used.libraries);
-        libraries->sortItems();
         SetContent(Column({Group("Search Type", Column({Note(SearchTypeLine(used))})),
                            Group("Search Options", Column({Note(OptionsText(used))})),
-                           Group("Library Involved", Column({libraries}))}));
+                           Group("Library Involved", InvolvedLibraries(used.libraries, true))}));
     }
 };
 
 class CShowLibsPropertyPage final : public PropertyPage {
 public:
     explicit CShowLibsPropertyPage(const UsedSearchOptions& used) : PropertyPage("Options", topic) {
-        QVBoxLayout* content = Column({Group("Libraries Involved", Column({TextList(used.libraries)}))});
+        QVBoxLayout* content = Column({Group("Libraries Involved", InvolvedLibraries(used.libraries, false))});
         if (used.kind == SearchKind::AnyPeaks) {
             QTreeWidget* peaks = Compact(PeakList());
             peaks->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);

@@ -260,8 +260,9 @@ TEST_F(Constraints, SurviveProfileAndStream) {
     const auto edited = Loaded<CSearchConstraints>(
         "[Constraints]\nNum Compare Elements=4\nCompare Elements0=Xx> 1\nCompare Elements1=C\n"
         "Compare Elements2=Cl< 100\nCompare Elements3=C > 12\nNum AnyPeaks=1\nAnyPeaks0=77 1 5 E\n"
-        "MINMW=300\nMAXMW=100\n");
+        "MINMW=300\nMAXMW=100\nNum Elements=4\nElements0=\nElements1=c\nElements2=Xx\nElements3= Cl\n");
     EXPECT_EQ(edited.elementCounts, c.elementCounts);
+    EXPECT_EQ(edited.elements, c.elements) << "an empty or unknown symbol failed every search that used them";
     EXPECT_TRUE(edited.peaks.empty());
     EXPECT_EQ(std::pair(edited.minMw, edited.maxMw), std::pair(100, 300));
 }
