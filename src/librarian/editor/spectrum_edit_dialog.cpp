@@ -51,8 +51,8 @@ QString WhyNoPlace(const CLibraryList& libraries, const SpectrumLocator& locator
                    WhyUnchangeable(&libraries[locator.libraryIndex]));
 }
 
-/// Selected whole as the dialog opens, a field shows the end of its text; a name that long, as of many measured
-/// compounds, is known by its beginning.
+/// A field whose text is selected whole, as the dialog opens, shows the end of it; a long name, as many measured
+/// compounds have, is known by its beginning.
 class NameField : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;

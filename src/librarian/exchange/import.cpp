@@ -208,9 +208,10 @@ void ClearForOverwrite(SharedState& workbench) {
     workbench.SpecList().Clear();
     if (!anyHeld)
         return;
+    const auto count = static_cast<int>(replaced.size());
     workbench.CopyList() = std::move(replaced);
-    ShowStatus(Sprintf("The %d rows that the import replaced can be pasted back (Ctrl+V).",
-                       static_cast<int>(workbench.CopyList().size())));
+    ShowStatus(count == 1 ? QString("The row that the import replaced can be pasted back (Ctrl+V).")
+                          : Sprintf("The %d rows that the import replaced can be pasted back (Ctrl+V).", count));
 }
 
 int RunImport(SharedState& workbench, const Import& import, const ImportRequest& request) {
