@@ -38,6 +38,10 @@ std::optional<QStringList> WriteForInterpreter(const QString& workFolder, const 
 
 }  // namespace
 
+bool IsInterpreterInstalled() {
+    return !FindProgram(interpreterName).isEmpty();
+}
+
 bool SendToInterpreter(const QString& workFolder, const CLibraryList& libraries, const CSpectrum* spectrum) {
     const QString program = FindProgram(interpreterName);
     if (program.isEmpty()) {

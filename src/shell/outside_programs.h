@@ -14,6 +14,9 @@ class CSpectrum;
 [[nodiscard]] bool SendToInterpreter(const QString& workFolder, const CLibraryList& libraries,
                                      const CSpectrum* spectrum);
 
+/// Whether "vantrel" is in the program folder or on the PATH.
+bool IsInterpreterInstalled();
+
 /// Ends the interpreters that this run has started.
 void QuitInterpreter();
 

@@ -23,6 +23,7 @@
 #include "librarian/exchange/import.h"
 #include "librarian/exchange/import_options_dialog.h"
 #include "librarian/libraries/library_commands.h"
+#include "librarian/spec_list/spec_list_paste.h"
 #include "shell/structure_exchange.h"
 #include "support/full_disk.h"
 #include "support/locations.h"
@@ -148,6 +149,26 @@ TEST_F(Exchange, TheModeDecidesWhatBecomesOfTheOldRows) {
         EXPECT_EQ(Names(), names);
     }
     EXPECT_EQ(progress.titles, QStringList{"Importing spectra"}) << "none for a single spectrum";
+}
+
+// Spectra in no library, such as those typed in, have no copy but their rows; rows of a library can be found again.
+TEST_F(Exchange, RowsThatAnOverwriteReplacesCanBePastedBackWhenTheyHoldTheOnlyCopy) {
+    constexpr std::string_view one = "Name: D\nNum Peaks: 1\n18 999\n";
+    QObject window;
+    const SpecListPaste paste(window, bench);
+    ImportText(threeSpectra);
+    ImportText(one, SpecListMode::Overwrite);
+    ASSERT_EQ(Names(), "D");
+    paste.Paste();
+    EXPECT_EQ(Names(), "A B C D");
+
+    const SharedState::Locators copied{Read("mainlib", 1)->locator};
+    bench.CopyList() = copied;
+    bench.SpecList().Clear();
+    bench.SpecList().AddToSpecList(copied, false);
+    ImportText(one, SpecListMode::Overwrite);
+    EXPECT_EQ(Names(), "D");
+    EXPECT_EQ(bench.CopyList(), copied) << "what the user copied stays";
 }
 
 TEST_F(Exchange, CancelKeepsWhatWasRead) {

@@ -14,6 +14,7 @@
 #include "shell/commands/librarian_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/commands/search_command_ids.h"
+#include "shell/outside_programs.h"
 #include "support/qt/recorders.h"
 #include "support/qt/started_engine.h"
 #include "support/widgets/test_workbench.h"
@@ -75,6 +76,15 @@ TEST_F(LibrarianWindow, BothTabsShareOneSelectionAndItsCommands) {
     list.setCurrentIndex(0);
     bench.Trigger(cmd::librarySearch);
     EXPECT_EQ(bench.searched, chosen);
+}
+
+// The interpreter, which F10 also shows the spectrum, is installed on few machines, and the search is what was asked.
+TEST_F(LibrarianWindow, SearchByF10SearchesAtOnceWhereNoInterpreterIsInstalled) {
+    ASSERT_FALSE(IsInterpreterInstalled());
+    list.SelectRow(2);
+    ASSERT_TRUE(bench.Trigger(cmd::searchByF10));
+    EXPECT_EQ(bench.searched, SharedState::Locators{spectra[2]});
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
 }
 
 TEST_F(LibrarianWindow, ErasedRowsCanBePastedBack) {

@@ -288,6 +288,22 @@ TEST_F(SpectrumEditor, NextWalksAStructureFileInBlocksAndWrapsAround) {
     EXPECT_EQ(GetStructureText(Row(0)->structureLocator), "101");
 }
 
+// The dialog gives its first field the focus as the Tab key does, which selects the whole text.
+TEST_F(SpectrumEditor, ALongNameOpensSelectedWithItsBeginningInSight) {
+    const QString name =
+        "{4-[({2-[3-Fluoro-4-(trifluoromethyl)phenyl]-4-methyl-1,3-thiazol-5-yl}methyl)sulfanyl]-2-"
+        "methylphenoxy}acetic acid";
+    Import("Name: " + name.toStdString() + "\nNum Peaks: 1\n138.0145 999\n");
+    Edit(0, [&name](QDialog& editor) {
+        auto& edit = dynamic_cast<QLineEdit&>(ControlLabelled(editor, "Name"));
+        QFocusEvent tabbedInto(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(&edit, &tabbedInto);
+        EXPECT_EQ(edit.selectedText(), name) << "typing replaces it";
+        EXPECT_EQ(edit.cursorPosition(), 0);
+        Click(editor, "Cancel");
+    });
+}
+
 TEST_F(SpectrumEditor, WhatIsNotEditedIsStoredAsItWas) {
     List({Locate("mainlib", tolueneId), Locate("zarn_msms", 4)});
     Import("Name: Traces\nNum Peaks: 3\n40 0; 41 1; 43 999\n");

@@ -51,6 +51,20 @@ QString WhyNoPlace(const CLibraryList& libraries, const SpectrumLocator& locator
                    WhyUnchangeable(&libraries[locator.libraryIndex]));
 }
 
+/// A field whose text is selected whole, as the dialog opens, shows the end of it; a long name, as many measured
+/// compounds have, is known by its beginning.
+class NameField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (hasSelectedText() && selectedText() == text())
+            setSelection(static_cast<int>(text().size()), -static_cast<int>(text().size()));
+    }
+};
+
 QLabel* ValueLabel(const QString& text) {
     QLabel* label = Note(text);
     label->setWordWrap(false);
@@ -173,7 +187,7 @@ QLayout* CDlgSpectEdit::CompoundForm() {
 }
 
 QLineEdit* CDlgSpectEdit::NameEdit() {
-    auto* edit = new QLineEdit(DecodeGreekLetters(draft.record.name));
+    auto* edit = new NameField(DecodeGreekLetters(draft.record.name));
     edit->setCursorPosition(0);
     fields.Check(edit, [this, edit] {
         const auto name = StoredName(edit->text());

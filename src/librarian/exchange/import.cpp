@@ -195,6 +195,25 @@ void WarnOfLongComments(const std::vector<CSpectrum>& spectra) {
     }
 }
 
+/// A spectrum in no library, typed in or edited, may have no copy but its row. The rows that an overwrite replaces can
+/// then be pasted back, as erased rows can, rather than being lost with a setting chosen long before.
+void ClearForOverwrite(SharedState& workbench) {
+    SharedState::Locators replaced;
+    bool anyHeld = false;
+    for (int row = 0; row < workbench.SpecList()->GetCount(); ++row) {
+        const SpectrumLocator& locator = workbench.SpecList()->GetAt(row).locator;
+        anyHeld = anyHeld || locator.IsHeld();
+        replaced.push_back(locator);
+    }
+    workbench.SpecList().Clear();
+    if (!anyHeld)
+        return;
+    const auto count = static_cast<int>(replaced.size());
+    workbench.CopyList() = std::move(replaced);
+    ShowStatus(count == 1 ? QString("The row that the import replaced can be pasted back (Ctrl+V).")
+                          : Sprintf("The %d rows that the import replaced can be pasted back (Ctrl+V).", count));
+}
+
 int RunImport(SharedState& workbench, const Import& import, const ImportRequest& request) {
     const auto mode = DecideMode(workbench, request.mode);
     const std::vector<CSpectrum> spectra = mode ? ReadItems(import) : std::vector<CSpectrum>();
@@ -202,7 +221,7 @@ int RunImport(SharedState& workbench, const Import& import, const ImportRequest&
     if (spectra.empty())
         return 0;
     if (mode == SpecListMode::Overwrite)
-        workbench.SpecList().Clear();
+        ClearForOverwrite(workbench);
     const int added = workbench.SpecList().AddToFront(spectra);
     // Nobody is there to answer while another program drives this one.
     if (!workbench.IsAutomated())

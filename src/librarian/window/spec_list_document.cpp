@@ -142,8 +142,10 @@ void CSpecListDoc::OnSearchByF10() {
     if (spectra.size() == 1) {
         if (CZarnmsDocument* search = workbench.Windows().FindDocument(WindowId::LibrarySearch))
             search->ShowSpecListRow(List().GetSelection().front());
-        // It tells the user of a failure.
-        static_cast<void>(SendToInterpreter(Engine().WorkFolder(), Engine().Libraries(), &current));
+        // The interpreter is shown the spectrum beside the search where it is installed; where it is not, the search
+        // that the user asked for goes on without a box that says so at every key press. It tells of other failures.
+        if (IsInterpreterInstalled())
+            static_cast<void>(SendToInterpreter(Engine().WorkFolder(), Engine().Libraries(), &current));
     }
     if (!spectra.empty())
         workbench.Routes().SearchSpectra(spectra, SearchKind::Spectrum);
