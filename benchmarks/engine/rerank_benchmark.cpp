@@ -3,10 +3,12 @@
 // and their traits, for scripts/scoring/ei-rerank-fit to fit the rating's weights to; with --traits FILE --peaks
 // PEAKS, also the peaks that the traits were read from, a line for the unknown ("U", the query, its peaks as m/z:A)
 // and one for each candidate after it ("C", the query, the molecular weight, the peaks), for traits that are tried
-// before they are built (scripts/scoring/ei-rerank-variants).
+// before they are built (scripts/scoring/ei-rerank-variants). With --candidates N last, N candidates in place of the
+// search's ten, to see whether a deeper list would order better.
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -51,7 +53,7 @@ struct Scored {
     bool unlabelled = false;
 };
 
-void Run(const Library& library, const char* tracesPath, const char* peaksPath) {
+void Run(const Library& library, const char* tracesPath, const char* peaksPath, std::ptrdiff_t depth) {
     std::map<std::string_view, int> truthOf;
     std::vector<std::string_view> keyOf(library.HighestNumber() + 1);
     for (const Summary& summary : library.Catalogue())
@@ -109,7 +111,7 @@ void Run(const Library& library, const char* tracesPath, const char* peaksPath) 
             scored.push_back({std::move(reference), ranked.score / perfectScore, ranked.similarity->dot,
                               keyOf[number] == answer, keyOf[number], number, ranked.unlabelled});
         }
-        const auto cut = scored.begin() + std::min<std::ptrdiff_t>(rerankedCandidates, std::ssize(scored));
+        const auto cut = scored.begin() + std::min<std::ptrdiff_t>(depth, std::ssize(scored));
         std::partial_sort(scored.begin(), cut, scored.end(), [](const Scored& one, const Scored& other) {
             return one.score != other.score ? one.score > other.score : one.number < other.number;
         });
@@ -144,7 +146,7 @@ void Run(const Library& library, const char* tracesPath, const char* peaksPath) 
     }
     const double count = static_cast<double>(measured);
     fmt::print("{} queries, right first among the {} best: by the score {:.1f}%, by the rating {:.1f}% (in-sample)\n",
-               measured, rerankedCandidates, 100 * byScore / count, 100 * byRating / count);
+               measured, depth, 100 * byScore / count, 100 * byRating / count);
 }
 
 }  // namespace
@@ -152,8 +154,13 @@ void Run(const Library& library, const char* tracesPath, const char* peaksPath) 
 
 int main(int argc, char** argv) {
     using namespace zarnms::engine;
+    std::ptrdiff_t depth = rerankedCandidates;
+    if (argc > 2 && std::string_view(argv[argc - 2]) == "--candidates") {
+        depth = std::max(1, std::atoi(argv[argc - 1]));
+        argc -= 2;
+    }
     return WithMeasuredEiLibrary([&](const Library& library) {
         Run(library, argc > 2 && std::string_view(argv[1]) == "--traits" ? argv[2] : nullptr,
-            argc > 4 && std::string_view(argv[3]) == "--peaks" ? argv[4] : nullptr);
+            argc > 4 && std::string_view(argv[3]) == "--peaks" ? argv[4] : nullptr, depth);
     });
 }

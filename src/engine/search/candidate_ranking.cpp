@@ -53,13 +53,17 @@ enum Trait : std::size_t {
     /// 1 where the reference scored in the unlabelled form of its labelled compound (`Unlabelled`), whose peaks are
     /// moved by a rule of thumb: the form scores lower than a spectrum of the compound would.
     UnlabelledForm,
+    /// The cosine of √A over the masses from `windowBelow` under the reference's molecular weight to 2 above it: the
+    /// losses from the molecular ion and its isotope peaks, which a chemist reads before the fragments below.
+    MolecularIonWindow,
 };
 
 constexpr std::array<std::string_view, candidateTraitCount> names{
-    "score",     "cosine",         "cos33",  "am",          "am2",          "lnr",
-    "dnclean",   "ratios",         "excess", "has_mw",      "au_mw",        "mw_lack",
-    "share",     "rshare",         "top5",   "base",        "shared",       "distinct",
-    "lnr_range", "dn_range_clean", "dn_pos", "strong_lack", "strong_extra", "unlabelled",
+    "score",  "cosine",      "cos33",        "am",         "am2",
+    "lnr",    "dnclean",     "ratios",       "excess",     "has_mw",
+    "au_mw",  "mw_lack",     "share",        "rshare",     "top5",
+    "base",   "shared",      "distinct",     "lnr_range",  "dn_range_clean",
+    "dn_pos", "strong_lack", "strong_extra", "unlabelled", "window",
 };
 
 /// The weights were fitted to near matches, and say nothing of a spectrum unlike the unknown, which must keep its low
@@ -76,10 +80,10 @@ constexpr std::size_t meanOf = 10;
 /// Fitted to the measured queries by the likelihood of the right compound among the best candidates; see
 /// docs/scoring.md. In points of the match factor per unit of each trait, the score's own weight being 999; the offset
 /// is the shift of a near match whose traits are all 0.
-constexpr CandidateTraits weights{0,       -753.867, 484.115,  17.3689,  4.96768,  91.9593,  52.6757, 29.5606,
-                                  0,       31.4728,  43.5353,  -28.4617, -68.8471, -187.405, 41.7534, 11.7536,
-                                  115.505, 83.4348,  -158.202, -152.761, 0,        -43.5815, 13.0842, 13.4382};
-constexpr double offset = 206.886;
+constexpr CandidateTraits weights{0,        -701.012, 383.486,  20.525,   -2.02595, 109.764, 54.5835, 29.3871, 0,
+                                  26.5425,  46.8675,  -25.0869, -76.417,  -164.363, 39.4236, 10.9447, 106.024, 77.7413,
+                                  -164.903, -146.09,  0,        -40.1216, 10.3084,  12.6025, 47.4988};
+constexpr double offset = 194.933;
 
 /// The soft weight A^0.33 (m/z)^0.7, tabled as the searches' own weightings are. The cosines that it enters do not
 /// depend on its scale.
@@ -102,6 +106,9 @@ const std::array<double, formats::baseAbundance + 1> logarithms = [] {
         table[a] = std::log(static_cast<double>(a));
     return table;
 }();
+
+/// How far below a molecular weight the losses from it are compared, as in the neutral loss search.
+constexpr int windowBelow = 100;
 
 /// The weak and the strong peaks that count in the peaks' tallies.
 constexpr int strongAbundance = 100;
@@ -286,6 +293,32 @@ struct UnknownTraits {
     double clean = 1;
 };
 
+/// The cosine of √A of two spectra over the masses from `low` to `high`.
+double WindowCosine(std::span<const NominalPeak> unknown, std::span<const NominalPeak> reference, int low, int high) {
+    const auto within = [low, high](std::span<const NominalPeak> peaks) {
+        const auto first = std::ranges::lower_bound(peaks, low, {}, &NominalPeak::mz);
+        const auto last = std::ranges::upper_bound(peaks, high, {}, &NominalPeak::mz);
+        return std::span(first, last);
+    };
+    const auto one = within(unknown);
+    const auto other = within(reference);
+    double product = 0;
+    double ones = 0;
+    double others = 0;
+    for (const NominalPeak peak : one)
+        ones += peak.abundance;
+    for (const NominalPeak peak : other)
+        others += peak.abundance;
+    auto i = one.begin();
+    for (const NominalPeak peak : other) {
+        while (i != one.end() && i->mz < peak.mz)
+            ++i;
+        if (i != one.end() && i->mz == peak.mz)
+            product += std::sqrt(static_cast<double>(i->abundance) * peak.abundance);
+    }
+    return CosineOf(product, ones, others);
+}
+
 CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candidate, std::span<const double> softWeights,
                          double softNorm) {
     const std::span<const NominalPeak> unknown = of.peaks;
@@ -375,6 +408,7 @@ CandidateTraits Describe(const UnknownTraits& of, const RankedCandidate& candida
         traits[HasMolecularIon] = hasIon ? 1 : 0;
         traits[UnknownAtMolecularWeight] = std::sqrt(atWeight / static_cast<double>(formats::baseAbundance));
         traits[MissedMolecularIon] = hasIon && atWeight == 0 ? 1 : 0;
+        traits[MolecularIonWindow] = WindowCosine(unknown, peaks, mw - windowBelow, mw + 2);
     }
     traits[UnknownShare] = unknownRoots > 0 ? unknownRootsShared / unknownRoots : 0;
     traits[ReferenceShare] = referenceRoots > 0 ? referenceRootsShared / referenceRoots : 0;

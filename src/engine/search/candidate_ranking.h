@@ -34,7 +34,7 @@ struct RankedCandidate {
 };
 
 /// The traits of a candidate, in the order of `CandidateTraitNames`.
-inline constexpr std::size_t candidateTraitCount = 24;
+inline constexpr std::size_t candidateTraitCount = 25;
 using CandidateTraits = std::array<double, candidateTraitCount>;
 std::span<const std::string_view> CandidateTraitNames();
 

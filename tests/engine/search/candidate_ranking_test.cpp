@@ -82,7 +82,7 @@ TEST(CandidateRanking, ASpectrumAgainstItselfHasTheTraitsOfAPerfectMatch) {
     for (std::size_t k = 0; k < candidateTraitCount; ++k)
         own[CandidateTraitNames()[k]] = traits.front()[k];
     for (const std::string_view one :
-         {"score", "cosine", "cos33", "am", "am2", "share", "rshare", "top5", "base", "has_mw"}) {
+         {"score", "cosine", "cos33", "am", "am2", "share", "rshare", "top5", "base", "has_mw", "window"}) {
         EXPECT_NEAR(own.at(one), 1, 1e-9) << one;
     }
     for (const std::string_view none :
@@ -92,6 +92,35 @@ TEST(CandidateRanking, ASpectrumAgainstItselfHasTheTraitsOfAPerfectMatch) {
     EXPECT_NEAR(own.at("au_mw"), std::sqrt(700.0 / 999), 1e-9);
     // Set apart from its rivals, the spectrum itself still agrees with the unknown.
     EXPECT_GT(own.at("distinct"), 0.5);
+}
+
+/// The trait of the molecular ion's window of a single candidate against an unknown.
+double WindowOf(const Spectrum& unknown, const Spectrum& reference) {
+    const std::vector<Scored> scored = ScoreAll(unknown, {reference});
+    const auto names = CandidateTraitNames();
+    const auto window = std::ranges::find(names, "window") - names.begin();
+    return DescribeCandidates(OwnedReference(unknown, PeakKind::Nominal).nominalPeaks, CandidatesOf(scored))
+        .front()[window];
+}
+
+TEST(CandidateRanking, TheMolecularIonsWindowReachesFromALossOf100ToTwoAboveTheWeight) {
+    // Acetophenone's weight is 120: the window holds m/z 20 to 122.
+    const Spectrum reference = Acetophenone();
+    struct Case {
+        int mz;
+        bool inside;
+    };
+    for (const Case c : {Case{19, false}, Case{20, true}, Case{110, true}, Case{122, true}, Case{123, false}}) {
+        const double window = WindowOf(WithPeak(reference, {c.mz, 400}), reference);
+        if (c.inside)
+            EXPECT_LT(window, 0.99) << c.mz;
+        else
+            EXPECT_NEAR(window, 1, 1e-9) << c.mz;
+    }
+    Spectrum weightless = reference;
+    weightless.nominalMass = 0;
+    weightless.formula.clear();
+    EXPECT_EQ(WindowOf(reference, weightless), 0);
 }
 
 TEST(CandidateRanking, TheUnknownsOwnSpectrumRatesAboveItsNearMisses) {
