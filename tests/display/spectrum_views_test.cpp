@@ -112,6 +112,29 @@ TEST_F(SpectrumViews, AFixedRangeOutlastsTheSpectrum) {
     EXPECT_EQ(plot.Range().xMax, 200);
 }
 
+// A range beyond m/z 2000 would come back from the profile as another one at the next start, and a pane without peaks
+// shows no range to fix: it took one that the user had never seen and cut the next spectrum at m/z 100.
+TEST_F(SpectrumViews, AFixedRangeIsOneThatTheNextRunShows) {
+    const struct {
+        std::vector<SpectrumPeak> peaks;
+        std::pair<int, int> fixed;
+    } cases[]{{{{1500, 999}, {2480, 100}}, {1500, 2000}}, {{}, {0, 2000}}};
+    for (const auto& [peaks, fixed] : cases) {
+        window.spectrum = {};
+        window.spectrum.MakeUnique().peaks = peaks;
+        tabs.Refresh();
+        ASSERT_TRUE(bench.Trigger(cmd::mzRange));
+        EXPECT_EQ(std::pair(plot.Range().xMin, plot.Range().xMax), fixed);
+        Profile profile;
+        window.display.Write(profile, "Display");
+        CPlotDisplaySettings read;
+        read.Read(profile, "Display");
+        EXPECT_EQ(std::tuple(read.scaleMode, read.minMz, read.maxMz),
+                  std::tuple(ScaleMode::Fixed, fixed.first, fixed.second));
+        bench.Trigger(cmd::mzRange);
+    }
+}
+
 TEST_F(SpectrumViews, OnlyAViewThatAcceptsSpectraPastes) {
     bench.CopyList() = {Read("mainlib", phenolId)->locator};
     EXPECT_TRUE(bench.Trigger(cmd::paste));

@@ -2,6 +2,8 @@
 
 #include <QtMath>
 
+#include <algorithm>
+
 #include "common/view/plot_display_settings.h"
 #include "shell/commands/options_command_ids.h"
 #include "shell/shared_state.h"
@@ -63,9 +65,13 @@ void CSpectViewsTabsWnd::ToggleFixedRange() {
     if (display->scaleMode == ScaleMode::Fixed) {
         display->scaleMode = ScaleMode::Upper;
     } else {
+        // The range on show, within what the profile keeps, so that the next run shows the same. A pane without
+        // peaks shows no range, and takes the widest that is kept rather than one the user has not seen.
+        const bool showsPeaks = plot->Spectrum()->HasPeaks();
         display->scaleMode = ScaleMode::Fixed;
-        display->minMz = qFloor(Range().LowMz());
-        display->maxMz = qCeil(Range().HighMz());
+        display->minMz = showsPeaks ? std::clamp(qFloor(Range().LowMz()), 0, highestStoredMz - 1) : 0;
+        display->maxMz =
+            showsPeaks ? std::clamp(qCeil(Range().HighMz()), display->minMz + 1, highestStoredMz) : highestStoredMz;
     }
     ResetZoom();
 }
