@@ -186,15 +186,11 @@ void CMainFrame::UpdateStatusPanes() {
 
 void CMainFrame::StoreArrangement() {
     using enum WindowPlacement::Show;
-    workbench.Options().activeFrame = std::max(tabs->currentIndex(), 0);
-    // Without a display the window is laid out on a screen that nobody sees, of the platform's own size: an unattended
-    // run would leave the user's window that small, and its bars where they fell, at the next start.
-    if (QGuiApplication::platformName() == "offscreen")
-        return;
     const QRect normal = normalGeometry();
     workbench.Options().placement = {.valid = true,
                                      .show = windowState() & Qt::WindowMaximized ? Maximized : Normal,
                                      .normalRect = normal.isValid() ? normal : geometry()};
+    workbench.Options().activeFrame = std::max(tabs->currentIndex(), 0);
     workbench.UserProfile().SetString(barSection, barStateKey, saveState().toBase64());
 }
 

@@ -45,21 +45,6 @@ TEST_F(MainWindowPlacement, ComesBackOnTheScreenAndWholeWhereItFits) {
     }
 }
 
-// Without a display the window is laid out on a screen that nobody sees, and an unattended run would leave the user's
-// window as small as that screen at the next start.
-TEST_F(MainWindowPlacement, IsKeptAsReadWithoutADisplay) {
-    if (QGuiApplication::platformName() != "offscreen")
-        GTEST_SKIP() << "the tests are shown on a display";
-    const QRect wide(screen.topLeft() + QPoint(0, 30), QSize(screen.width() * 2, screen.height() / 2));
-    bench.Options().placement = {.valid = true, .show = WindowPlacement::Show::Maximized, .normalRect = wide};
-    const WindowPlacement read = bench.Options().placement;
-    bench.UserProfile().SetString("BAR", "State", "as the user left them");
-    frame.RestoreArrangement();
-    frame.StoreArrangement();
-    EXPECT_EQ(bench.Options().placement, read);
-    EXPECT_EQ(bench.UserProfile().GetString("BAR", "State"), "as the user left them");
-}
-
 // The message pane shows the engine's and the commands' texts, and an empty text clears it: a text of the program's
 // own there would read as a message.
 TEST(MainWindowMessagePane, AnEmptyTextClearsIt) {
