@@ -37,6 +37,21 @@ bool IsDamagedProfile(std::string_view text) {
 
 /// The next save replaces the file, and with it whatever the user might rescue by hand.
 void KeepAndReportIfDamaged(const fs::path& profile) {
+    // A folder of the profile's name would keep the program from starting at all, and the first save from writing the
+    // settings; it goes aside as a damaged session does.
+    if (std::error_code absent; fs::is_directory(profile, absent)) {
+        fs::path kept;
+        try {
+            kept = KeepDamaged(profile);
+        } catch (const Error&) {
+            return;  // The start then ends on why the profile cannot be read.
+        }
+        ShowError(
+            Sprintf("%s was a folder, not a file of settings; every setting takes its default. The folder is "
+                    "kept as %s.",
+                    FromPath(profile), FromPath(kept.filename())));
+        return;
+    }
     const auto text = TryReadFile(profile);
     if (!text)
         return;

@@ -76,5 +76,22 @@ TEST(DamagedProfile, OneWithoutSettingsIsToldOf) {
     }
 }
 
+// A folder of the profile's name, which nothing the program writes leaves, is moved aside with what it holds, and the
+// program starts on the defaults, where it ended at once, unable to read or ever replace its settings.
+TEST(DamagedProfile, AFolderInItsPlaceIsKeptAsideAndTheProgramStarts) {
+    const test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    work.Write("zarnms.INI/inside", "kept");
+    {
+        CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    }
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_THAT(messages.texts.front().toStdString(),
+                AllOf(HasSubstr("zarnms.INI was a folder"), HasSubstr("kept as zarnms.INI.damaged.")));
+    EXPECT_EQ(TryReadFile(work / "zarnms.INI.damaged/inside"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(work / "zarnms.INI"));
+}
+
 }  // namespace
 }  // namespace zarnms
