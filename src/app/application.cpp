@@ -15,6 +15,7 @@
 #include "display/structure/structure_dialogs.h"
 #include "librarian/exchange/import.h"
 #include "platform/messages.h"
+#include "platform/profile.h"
 #include "shell/dialogs/file_dialogs.h"
 #include "shell/feedback/about.h"
 #include "shell/wait_cursor.h"
@@ -36,8 +37,32 @@ bool IsDamagedProfile(std::string_view text) {
 
 /// The next save replaces the file, and with it whatever the user might rescue by hand.
 void KeepAndReportIfDamaged(const fs::path& profile) {
+    // A folder of the profile's name would keep the program from starting at all, and the first save from writing the
+    // settings; it goes aside as a damaged session does.
+    if (std::error_code absent; fs::is_directory(profile, absent)) {
+        fs::path kept;
+        try {
+            kept = KeepDamaged(profile);
+        } catch (const Error&) {
+            return;  // The start then ends on why the profile cannot be read.
+        }
+        ShowError(
+            Sprintf("%s was a folder, not a file of settings; every setting takes its default. The folder is "
+                    "kept as %s.",
+                    FromPath(profile), FromPath(kept.filename())));
+        return;
+    }
     const auto text = TryReadFile(profile);
-    if (!text || !IsDamagedProfile(*text))
+    if (!text)
+        return;
+    // The program never writes a profile without settings: one emptied, or cut within its first line, is what the disk
+    // left of one, and holds nothing to keep a copy of.
+    if (Profile::Parse(*text).ToText().empty()) {
+        ShowError(Sprintf("%s holds no settings, as a damaged disk may leave it; every setting takes its default.",
+                          FromPath(profile)));
+        return;
+    }
+    if (!IsDamagedProfile(*text))
         return;
     const QString damaged =
         Sprintf("%s is damaged; the settings that it has lost take their defaults.", FromPath(profile));

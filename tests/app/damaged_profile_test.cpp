@@ -57,5 +57,41 @@ TEST(DamagedProfile, EachDamageIsKeptBesideTheEarlierCopies) {
     EXPECT_EQ(TryReadFile(work / "zarnms.INI.damaged"), "earlier");
 }
 
+// A profile that the disk emptied, or cut within its first line, holds no settings to rescue: the user learns why they
+// all take their defaults, and no empty copy is kept.
+TEST(DamagedProfile, OneWithoutSettingsIsToldOf) {
+    for (const char* text : {"", "; zarn", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        const test::MessageRecorder messages;
+        const test::SampleLibraries work;
+        work.Write("zarnms.INI", text);
+        {
+            CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+            ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+        }
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_THAT(messages.texts.front().toStdString(),
+                    AllOf(HasSubstr("zarnms.INI holds no settings"), HasSubstr("takes its default")));
+        EXPECT_FALSE(std::filesystem::exists(work / "zarnms.INI.damaged"));
+    }
+}
+
+// A folder of the profile's name, which nothing the program writes leaves, is moved aside with what it holds, and the
+// program starts on the defaults, where it ended at once, unable to read or ever replace its settings.
+TEST(DamagedProfile, AFolderInItsPlaceIsKeptAsideAndTheProgramStarts) {
+    const test::MessageRecorder messages;
+    const test::SampleLibraries work;
+    work.Write("zarnms.INI/inside", "kept");
+    {
+        CZarnmsApp app(Folders{FromPath(work.Path() / ""), FromPath(work.Path() / "")});
+        ASSERT_TRUE(app.InitInstance({})) << messages.texts.join('\n').toStdString();
+    }
+    ASSERT_FALSE(messages.texts.isEmpty());
+    EXPECT_THAT(messages.texts.front().toStdString(),
+                AllOf(HasSubstr("zarnms.INI was a folder"), HasSubstr("kept as zarnms.INI.damaged.")));
+    EXPECT_EQ(TryReadFile(work / "zarnms.INI.damaged/inside"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(work / "zarnms.INI"));
+}
+
 }  // namespace
 }  // namespace zarnms

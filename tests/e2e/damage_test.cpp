@@ -1,4 +1,5 @@
-// Each file that the program reads at start, cut or corrupted. ZARNMS_DAMAGE_ROUNDS asks for more scattered damage.
+// Each file that the program reads at start, cut, corrupted, emptied or with a folder in its place.
+// ZARNMS_DAMAGE_ROUNDS asks for more scattered damage.
 
 #include <random>
 
@@ -55,12 +56,21 @@ protected:
     }
 
     /// Starts, shows each window, searches and ends. Returns what the user was told at the start.
-    QStringList RunAfter(const StartFile& file, const std::function<void(std::string&)>& damage) {
+    /// With `inTheWay`, a folder takes the place of each damaged file.
+    QStringList RunAfter(const StartFile& file, const std::function<void(std::string&)>& damage,
+                         bool inTheWay = false) {
         int damaged = 0;
         for (auto [path, bytes] : whole) {
+            if (std::error_code absent; fs::is_directory(path, absent))
+                fs::remove_all(path);
             if (path.native().ends_with(file.name)) {
                 damage(bytes);
                 ++damaged;
+                if (inTheWay) {
+                    fs::remove(path);
+                    fs::create_directory(path);
+                    continue;
+                }
             }
             if (TryReadFile(path) != bytes)
                 folder.Write(path, bytes);
@@ -68,8 +78,10 @@ protected:
         EXPECT_GT(damaged, 0);
         messages.texts.clear();
         Start();
-        if (HasFatalFailure())
+        if (HasFatalFailure()) {
+            app.reset();  // Lest the next damage start beside a program that did not.
             return {};
+        }
         const QStringList told = messages.texts;
         for (const auto& document : app->Windows().Documents()) {
             app->Activate(document->Id());
@@ -78,7 +90,8 @@ protected:
         if (app->SpecList()->GetCount() > 0)
             app->SearchSpectra({app->SpecList()->GetAt(0).locator}, SearchKind::Spectrum);
         Trigger(cmd::exit);
-        EXPECT_FALSE(app->FailedToSave());
+        // A folder in the place of a file that the close writes cannot be replaced, which the close tells.
+        EXPECT_TRUE(!app->FailedToSave() || inTheWay);
         app.reset();
         return told;
     }
@@ -105,6 +118,10 @@ TEST_F(Damaged, ItSaysSoAndStarts) {
         EXPECT_TRUE(!RunAfter(file, cut).isEmpty() || !file.isReported);
         EXPECT_TRUE(!RunAfter(file, cutAtLineEnd).isEmpty() || !file.isCutAtLineEndReported);
         EXPECT_TRUE(!RunAfter(file, overwrite).isEmpty() || !file.isReported);
+        // As a disk may leave a file, and as a hand may put a folder of that name.
+        const auto empty = [](std::string& bytes) { bytes.clear(); };
+        EXPECT_TRUE(!RunAfter(file, empty).isEmpty() || !file.isReported);
+        EXPECT_TRUE(!RunAfter(file, empty, true).isEmpty() || !file.isReported);
         for (int left = qEnvironmentVariableIntValue("ZARNMS_DAMAGE_ROUNDS"); left > 0; --left)
             RunAfter(file, [this](std::string& bytes) { Scatter(bytes); });
     }

@@ -460,9 +460,44 @@ TEST(SearchHistory, IsKnownAsDamagedWhenCutAtTheEndOfAnyLine) {
         EXPECT_EQ(load(text).DamagedFile(), "") << text;
         EXPECT_THAT(load(text).NumberedTitles(), ElementsAre("1. title of 2.HLM")) << text;
     }
+}
+
+// The disk may leave a history empty or cut within its first line, and earlier versions wrote an empty history as an
+// empty file: where searches of its kind are left, they are listed again rather than removed at the start as named
+// by no history. A history that the user cleared is whole, and names none of the files it leaves.
+TEST_F(HitListFiles, AnEmptiedHistoryListsTheSearchesOfItsKindAgain) {
+    const QString& work = engine.WorkFolder();
+    hits.SetResults(FullResult());
+    const QString search = Written().mid(work.size());
+    CSearchHistory history;
+    history.Add(search, "kept");
+    history.Save(work, "Library.his");
+    const std::string whole = zarnms::ReadFile(ToPath(work) / "Library.his");
+    const auto load = [&work](const char* file, std::string_view text) {
+        WriteFileAtomically(ToPath(work) / file, text);
+        CSearchHistory loaded;
+        loaded.Load(work, file);
+        return loaded;
+    };
+    for (const std::size_t size : {0, 1, 5}) {
+        const CSearchHistory loaded = load("Library.his", whole.substr(0, size));
+        EXPECT_EQ(loaded.DamagedFile(), FromPath(ToPath(work) / "Library.his")) << size;
+        EXPECT_EQ(loaded.FileNames(), QStringList{search}) << size;
+        EXPECT_EQ(loaded.RecoveredCount(), 1) << size;
+    }
+    // The other window's history keeps none of this window's searches.
+    const CSearchHistory other = load("Other.his", "");
+    EXPECT_EQ(other.DamagedFile(), "");
+    EXPECT_TRUE(other.Entries().empty());
+    EXPECT_TRUE(other.SparedFiles().isEmpty());
+
     history.Clear();
     history.Save(work, "Library.his");
-    EXPECT_EQ(zarnms::ReadFile(folder / "work/Library.his"), "");
+    CSearchHistory cleared;
+    cleared.Load(work, "Library.his");
+    EXPECT_EQ(cleared.DamagedFile(), "");
+    EXPECT_TRUE(cleared.Entries().empty());
+    EXPECT_TRUE(cleared.SparedFiles().isEmpty());
 }
 
 TEST(SearchHistory, KeepsAHundredEntriesOfItsOwnFolder) {

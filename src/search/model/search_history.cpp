@@ -24,6 +24,12 @@ bool IsDamagedHistory(std::string_view text) {
     return HasControlCodes(text) || marks.IsCutShort(text);
 }
 
+/// Whether the text is what the disk leaves of a history cut within its first line, an empty file among them, which
+/// is also what earlier versions wrote for a history without searches.
+bool MayBeEmptied(std::string_view text) {
+    return std::string(marks.start).append("\r\n").starts_with(text);
+}
+
 /// Nothing for a file that cannot be read, or does not start as a hit-list file.
 std::optional<HitListSummary> PeekFile(const QString& path) {
     try {
@@ -115,10 +121,21 @@ void CSearchHistory::Load(const QString& folder, const QString& fileName) {
     }
     DropMissing(folder);
     newerFrom.reset();
-    if (!damagedFile.isEmpty())
+    if (!damagedFile.isEmpty()) {
         AddUnnamed(folder, fileName);
-    else
-        newerFrom = fs::last_write_time(path, ignored);
+        return;
+    }
+    if (MayBeEmptied(*text)) {
+        // An emptied history would have the start remove the files of every search it named: where searches of its
+        // kind are left, it is taken as damaged. One written empty after the user cleared it has its marks.
+        AddUnnamed(folder, fileName);
+        if (recovered > 0) {
+            damagedFile = FromPath(path);
+            return;
+        }
+        spared.clear();
+    }
+    newerFrom = fs::last_write_time(path, ignored);
 }
 
 const char* CSearchHistory::FileOf(SearchKind kind) {
@@ -188,9 +205,8 @@ void CSearchHistory::Save(const QString& folder, const QString& fileName) const 
     for (auto [name, title] : entries) {
         text += name + ' ' + title.replace(u'\r', u' ').replace(u'\n', u' ') + "\r\n";
     }
-    // An empty history is an empty file.
-    WriteFileAtomically(ToPath(folder) / ToPath(fileName),
-                        entries.empty() ? std::string() : marks.Around(ToCp1252(text)));
+    // An empty history has its marks too, so that it is told from one that the disk emptied.
+    WriteFileAtomically(ToPath(folder) / ToPath(fileName), marks.Around(ToCp1252(text)));
 }
 
 void CSearchHistory::DropMissing(const QString& folder) {
