@@ -107,6 +107,21 @@ TEST_F(StructureGrid, ScrollsByLinesAndDrawsOnlyWhatItShows) {
     EXPECT_FALSE(grid.verticalScrollBar()->isEnabled());
 }
 
+TEST_F(StructureGrid, KeepsItsCurrentItemAndLastLineThroughRemovalsAndResizes) {
+    grid.SetTopItem(6);
+    Click(9);
+    model.removeRows(9, 1);
+    EXPECT_EQ(grid.CurrentItem(), 8) << "the new last item";
+    model.removeRows(3, 2);
+    EXPECT_EQ(grid.CurrentItem(), 6) << "the item stays current where it moved";
+
+    model.setRowCount(10);
+    grid.SetTopItem(7);
+    EXPECT_EQ(grid.TopItem(), 6) << "the last line still holds an item";
+    grid.resize(grid.width(), grid.height() * 3);
+    EXPECT_EQ(grid.TopItem(), 0) << "everything fits";
+}
+
 TEST_F(StructureGrid, TheWheelScrollsALineForEachNotch) {
     const auto turn = [this](int delta) {
         const QPointF middle = QRectF(grid.viewport()->rect()).center();
