@@ -21,6 +21,10 @@ Step IsEnabled(QString text, bool enabled) {
     return [=](QDialog& dialog) { EXPECT_EQ(ButtonNamed(dialog, text).isEnabled(), enabled) << text.toStdString(); };
 }
 
+Step IsChecked(QString text, bool checked) {
+    return [=](QDialog& dialog) { EXPECT_EQ(ButtonNamed(dialog, text).isChecked(), checked) << text.toStdString(); };
+}
+
 /// Whether the labels and the cells of the page in front have all these texts.
 Step Says(QStringList texts) {
     return [=](QDialog& sheet) {
@@ -101,6 +105,10 @@ TEST_F(OptionDialogs, MassRangeFollowsTheCharge) {
     show(R"(0 0 100 E 0 1 "5000" "10")", {startsAt(4999.9895, 4)});
     show(R"(0 0 100 D 1 1 "H2O" "1")", {IsEnabled("Positive", false), startsAt(18.00956, 5)});
     show(R"(0 0 100 A 0 0 "abc" "")", {Shows("From", "0"), Shows("To", "0")});
+    // A negative ion, by its m/z or by the spectra that it is looked for in, starts at its own window.
+    show(R"(0 0 100 A 1 0 "500" "5")", {IsChecked("Negative", true), startsAt(499.9975, 5)});
+    show(R"(0 0 100 A 2 1 "500" "10" 2)", {IsChecked("Negative", true), startsAt(499.99055, 5)});
+    show(R"(0 0 100 A 0 0 "500" "5")", {IsChecked("Positive", true), startsAt(499.9975, 5)});
 }
 
 TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {

@@ -311,6 +311,16 @@ TEST_F(Sheet, PeakHintIsEmptyForTheUpperBoundOfAnAccurateLoss) {
     EditSearchOptions(workbench, AnyPeaks);
 }
 
+TEST_F(Sheet, MzRangeIsOfferedForEveryAccuratePeakButALossGivenAsANumber) {
+    const auto offered = [](bool expected) -> Step {
+        return [=](QDialog& sheet) { EXPECT_EQ(ButtonNamed(sheet, "Show m/z range").isEnabled(), expected); };
+    };
+    Expect({Set("Type", "AccurateLoss"), offered(false), Set("Given as", "formula"), offered(true),
+            Set("Given as", "loss"), offered(false), Set("Type", "AccurateMZ"), offered(true), Set("Type", "ExactMass"),
+            offered(true)});
+    EditSearchOptions(workbench, AnyPeaks);
+}
+
 TEST_F(Sheet, PeakValueHintAsksForAFormulaWheneverTheValueIsOne) {
     const auto valueHint = [](QString expected) -> Step {
         return [=](QDialog& sheet) {

@@ -29,12 +29,27 @@ QString TitleFor(PeakType type) {
     return type == PeakType::ExactMass ? "Exact m/z range" : "Accurate m/z range";
 }
 
+/// The charge of the ion that the entry describes: an accurate m/z of a negative ion, or one of the spectra of negative
+/// ions, starts on "Negative", since its window shown as that of a positive ion would be two electron masses low.
+int StartingCharge(const AnyPeakEntry& entry) {
+    if (entry.type == PeakType::AccurateLoss)
+        return 0;
+    if (entry.type != PeakType::AccurateMz)
+        return 1;
+    // The kinds of an accurate m/z: m/z (+), m/z (-), mass, formula.
+    constexpr int positiveMz = 0;
+    constexpr int negativeMz = 1;
+    if (entry.valueKind == positiveMz || entry.valueKind == negativeMz)
+        return entry.valueKind == negativeMz ? -1 : 1;
+    return entry.polarity == PeakPolarity::Negative ? -1 : 1;
+}
+
 class CDlgMassRange final : public Dialog {
 public:
     CDlgMassRange(QWidget* parent, const AnyPeakEntry& entry)
         : Dialog(parent, TitleFor(entry.type), "any-peaks-search"),
           massWindow(entry.GetMassWindow()),
-          charge(entry.type == PeakType::AccurateLoss ? 0 : 1) {
+          charge(StartingCharge(entry)) {
         const auto charges = fields.RadioButtons(charge, {{1, "&Positive"}, {-1, "Ne&gative"}, {0, "&Neutral"}});
         for (const QRadioButton* button : charges)
             connect(button, &QRadioButton::clicked, this, [this] { ShowBounds(); });

@@ -55,8 +55,12 @@ public:
 
         connect(editors, &PeakEditors::TypeChanged, this, [this] { OnPeakTypeChanged(); });
         connect(editors, &PeakEditors::Entered, this, [this] { OnAccept(); });
-        connect(valueKind, &QComboBox::currentIndexChanged, this,
-                [this](int kind) { units->setItemText(1, kind == 1 ? "Uncertainty mmu/z" : "Uncertainty mmu"); });
+        connect(valueKind, &QComboBox::currentIndexChanged, this, [this](int kind) {
+            units->setItemText(1, kind == 1 ? "Uncertainty mmu/z" : "Uncertainty mmu");
+            // A loss given as a number has no window to show beside its value and uncertainty.
+            const PeakType type = editors->Type();
+            showRange->setEnabled(type != AccurateLoss || EntryFor({.type = type}).IsFormula());
+        });
         connect(required, &QSpinBox::valueChanged, this, [this](int count) { options.peaksRequired = count; });
         editors->OfferTypes(anyPeakTypes);
     }
