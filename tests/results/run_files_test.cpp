@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <span>
 
 #include "base/files.h"
 #include "base/process.h"
@@ -14,7 +15,17 @@
 namespace zarnms {
 namespace {
 
-using RunFiles = test::RunFixture;
+struct RunFiles : test::RunFixture {
+    /// The results folder holds only an earlier run of t, done, with these files, which are set aside for a new run.
+    void SetAsideAnEarlierRun(const RunRecord& earlier, std::span<const char* const> results) {
+        fs::remove_all(Result(""));
+        fs::create_directory(Result(""));
+        for (const char* name : results)
+            WriteResult(name, "earlier");
+        ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
+        ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
+    }
+};
 
 QStringList NamesOfRuns(const std::vector<RunRecord>& runs) {
     QStringList names;
@@ -344,12 +355,7 @@ TEST_F(RunFiles, ARunSettledWhenTheProgramIsKilledComesBackAsWhatItWas) {
             for (int nth = 1; killed; ++nth) {
                 SCOPED_TRACE(testing::Message() << (succeeded ? "done" : "failed") << ", killed at call "
                                                 << static_cast<int>(call) << " #" << nth);
-                fs::remove_all(Result(""));
-                fs::create_directory(Result(""));
-                for (const char* name : results)
-                    WriteResult(name, "earlier");
-                ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
-                ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
+                ASSERT_NO_FATAL_FAILURE(SetAsideAnEarlierRun(earlier, results));
                 ChildProcess ended("true", {});
                 KeepRunForLater(engine.Companions(), later, ProcessIdentity(ended.Id()));
                 ended.Wait();
@@ -403,12 +409,7 @@ TEST_F(RunFiles, EarlierFilesPutBackBeforeAKillStayWithoutAWaitingRecord) {
     bool killed = true;
     for (int nth = 1; killed; ++nth) {
         SCOPED_TRACE(testing::Message() << "killed at rename #" << nth);
-        fs::remove_all(Result(""));
-        fs::create_directory(Result(""));
-        for (const char* name : results)
-            WriteResult(name, "earlier");
-        ASSERT_TRUE(WriteRunFile(engine.Companions(), earlier));
-        ASSERT_TRUE(SetAsideRunFiles(engine.Companions(), "t", "/t.cdf", DravoResultKind::Ei));
+        ASSERT_NO_FATAL_FAILURE(SetAsideAnEarlierRun(earlier, results));
         {
             const test::FullDisk full(0);
             KeepRunForLater(engine.Companions(), earlier, ProcessIdentity(getpid()));

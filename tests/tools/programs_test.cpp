@@ -24,6 +24,13 @@ namespace {
 
 using testing::HasSubstr;
 
+/// A console program, how it is called, and the exit code that the call must end with.
+struct ProgramRun {
+    const char* program;
+    std::vector<std::string> arguments;
+    int code;
+};
+
 class Programs : public testing::Test {
 protected:
     int Run(const fs::path& program, const std::vector<std::string>& arguments) {
@@ -53,11 +60,7 @@ TEST_F(Programs, MklibraryMakesALibraryOrSaysHowToCallIt) {
 // ends with its exit code, which tells the caller what failed, and not with a crash while it is told.
 TEST_F(Programs, AFailureThatCannotBeToldEndsWithItsCode) {
     const std::string missing = (folder / "missing").string();
-    const struct {
-        const char* program;
-        std::vector<std::string> arguments;
-        int code;
-    } cases[] = {
+    const ProgramRun cases[] = {
         {"RunDravo/cluster", {"/r:" + missing}, 8},
         {"RunKelpa/RunKelpa", {missing, missing, folder.Path().string()}, 5},
         {"Pelvorn/Pelvorn64", {}, 2},
@@ -79,11 +82,7 @@ TEST_F(Programs, AFailureThatCannotBeToldEndsWithItsCode) {
 TEST_F(Programs, CompanionProgramsRecordTheirEndWhereAsked) {
     const std::string missing = (folder / "missing").string();
     const fs::path record = folder / "run.end";
-    const struct {
-        const char* program;
-        std::vector<std::string> arguments;
-        int code;
-    } cases[] = {
+    const ProgramRun cases[] = {
         {"RunDravo/cluster", {"/r:" + missing}, 8},
         {"RunDravo/RunDravo", {missing, "/o:" + folder.Path().string()}, 3},
         {"RunDravo/RunDravo", {"--help"}, 0},
