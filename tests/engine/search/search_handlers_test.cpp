@@ -6,6 +6,7 @@
 #include <random>
 
 #include "base/files.h"
+#include "base/fixed_text.h"
 #include "engine/api/constraint_block.h"
 #include "engine/api/request_access.h"
 #include "engine/api/search_conversion.h"
@@ -195,6 +196,20 @@ TEST_F(SearchOperationsTest, ACancelledOrMalformedSearchLeavesNoHits) {
         EXPECT_EQ(client->request.hitCount, 0);
     }
     EXPECT_EQ(client->Search(Acetophenone(), DefaultSearchRegion(9)), engineResult::badRequest);
+}
+
+// The caller reads the text after a failure as the reason, so a refusal that its code alone tells leaves it as sent.
+TEST_F(SearchOperationsTest, ARefusedSearchLeavesItsReasonInTheText) {
+    constexpr EngineRange open{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    EngineConstraintBlock block{};
+    block.molecularWeight = block.charge = block.mobileProtons = block.residues = open;
+    block.exactMass = {0, -1};
+    SetFieldText(block.tags, "Source=\"x");
+    EXPECT_EQ(client->Search(Acetophenone(), Options(Region::Type::normal), &block), engineResult::failed);
+    EXPECT_EQ(FieldText(client->request.text), "\"Source=\"x\" has no complete value");
+
+    EXPECT_EQ(client->Search(Acetophenone(), DefaultSearchRegion(9)), engineResult::badRequest);
+    EXPECT_EQ(FieldText(client->request.text), "");
 }
 
 TEST_F(SearchOperationsTest, TheRetentionIndexIsThatOfTheChosenColumn) {
