@@ -30,13 +30,14 @@ struct TextQuery {
     int capacity = hitCapacity::search;
 };
 
-std::int32_t Run(Request& request, EngineOp op, std::string_view text) {
-    return request.SetText(text) ? request.Run(op) : engineResult::tooLarge;
-}
-
 bool Search(SearchRequest& request, const TextQuery& query) {
     const HitBuffer hits(request, query.capacity);
-    const std::int32_t outcome = Run(request, query.op, query.text);
+    // A text cut to the field's room is no reason of the engine's.
+    if (!request.SetText(query.text)) {
+        ShowSearchFailure(engineResult::tooLarge, {});
+        return false;
+    }
+    const std::int32_t outcome = request.Run(query.op);
     // The engine puts why it refused a text, when it knows, in the text's place.
     if (outcome == engineResult::badText && FieldText(request.text) != query.text) {
         ShowError(FromUtf8(FieldText(request.text)));
