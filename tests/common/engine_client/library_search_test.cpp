@@ -198,13 +198,13 @@ TEST_F(LibrarySearchTest, ARefusedSearchIsToldWhy) {
         QString told;
     } cases[] = {
         {"a tag text with an unclosed quote", [&] { constraints.tagsActive = true, constraints.tags = "Source=\"x"; },
-         toluene, "Error: search failed with error code: -1. \n\"Source=\"x\" has no complete value"},
+         toluene, "Error: search failed with error code: -1. \nTags in Comment: \"Source=\"x\" has no complete value"},
         {"a peptide sequence of a digit",
          [&] {
              Choose(Tandem);
              constraints.peptideSequenceActive = true, constraints.peptideSequence = "1";
          },
-         caffeine, "Error: search failed with error code: -1. \n\"1\" is not a peptide motif"},
+         caffeine, "Error: search failed with error code: -1. \nPeptide Sequence: \"1\" is not a peptide motif"},
         {"an exact mass that is no number",
          [&] { constraints.exactMassActive = true, constraints.exactMass.value = "92.0.6"; }, toluene,
          "Error: Exact Mass constraint error -4.\n\"92.0.6\" is not a number"},

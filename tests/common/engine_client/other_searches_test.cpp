@@ -84,7 +84,8 @@ TEST_F(OtherSearchesTest, AnErrorIsNotTakenForNoHits) {
                 ElementsAre("Error: cannot open " + PathOf("missing.txt") + ": " + QString::fromStdString(reason),
                             "Error: seven is not a list of numbers",
                             "Error: search failed with error code: -4. \n\"no mass\" is not a number",
-                            "Error: search failed with error code: -1. \n\"Source=\"unclosed\" has no complete value"));
+                            "Error: search failed with error code: -1. \nTags in Comment: \"Source=\"unclosed\" has no "
+                            "complete value"));
 }
 
 TEST_F(OtherSearchesTest, ByPeaksWithLiveCounts) {

@@ -206,7 +206,7 @@ TEST_F(SearchOperationsTest, ARefusedSearchLeavesItsReasonInTheText) {
     block.exactMass = {0, -1};
     SetFieldText(block.tags, "Source=\"x");
     EXPECT_EQ(client->Search(Acetophenone(), Options(Region::Type::normal), &block), engineResult::failed);
-    EXPECT_EQ(FieldText(client->request.text), "\"Source=\"x\" has no complete value");
+    EXPECT_EQ(FieldText(client->request.text), "Tags in Comment: \"Source=\"x\" has no complete value");
 
     EXPECT_EQ(client->Search(Acetophenone(), DefaultSearchRegion(9)), engineResult::badRequest);
     EXPECT_EQ(FieldText(client->request.text), "");
