@@ -266,6 +266,8 @@ TEST(SearchOperations, ASearchAfterOneThatFoundADamagedIndexHasItBuiltAnew) {
     Region options = DefaultSearchRegion();
     PackSearchOptions({.presearch = PresearchMode::Off}, options);
     EXPECT_EQ(client.Search(spectra[0], options), engineResult::failed);
+    EXPECT_EQ(FieldText(client.request.text),
+              file.string() + " is damaged; it is built anew when the library is next opened");
     ASSERT_GT(client.Search(spectra[0], options), 0);
     EXPECT_EQ(client.hits[0].number, 1);
     EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
