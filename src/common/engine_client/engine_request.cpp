@@ -38,6 +38,7 @@ Request::Request() : EngineRequest{} {
 
 std::int32_t Request::Run(EngineOp operation) {
     op = operation;
+    std::ranges::copy(text, sentText.begin());
     return EngineCall(this, operation);
 }
 
@@ -56,6 +57,10 @@ QString Request::Text() const {
 
 QString Request::Reason() const {
     return FromOutsideText(FieldText(text));
+}
+
+QString Request::FailureReason() const {
+    return std::ranges::equal(text, sentText) ? QString() : Reason();
 }
 
 void Request::Select(int index, std::uint8_t kind) {
@@ -136,15 +141,19 @@ std::vector<int> LibrariesWithIndex(const CLibraryList& libraries, EngineIndexKi
     return indexes;
 }
 
-bool SearchSucceeded(std::int32_t result) {
+void ShowSearchFailure(std::int32_t result, const QString& reason) {
+    ShowMessageText(Message::SearchFailed, WithReason(MessageText(Message::SearchFailed, result), reason));
+}
+
+bool SearchSucceeded(const Request& request, std::int32_t result) {
     if (result != engineResult::ok && result != engineResult::cancelled)
-        ShowMessageById(Message::SearchFailed, result);
+        ShowSearchFailure(result, request.FailureReason());
     return result == engineResult::ok;
 }
 
-bool SearchSucceededOrOverflowed(std::int32_t result) {
+bool SearchSucceededOrOverflowed(const Request& request, std::int32_t result) {
     if (result != engineResult::tooManySimilarSpectra)
-        return SearchSucceeded(result);
+        return SearchSucceeded(request, result);
     ShowMessageById(Message::TooManySimilarSpectra);
     return true;
 }

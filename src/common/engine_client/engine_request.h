@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ struct Request : EngineRequest {
     QString Text() const;
     /// Why the call failed, where it says: in UTF-8 where the reason is that, since it names paths as the system does.
     QString Reason() const;
+    /// The reason that the last call left in the text's place, or nothing when it left the text as it was sent, which
+    /// would otherwise be told as a reason.
+    QString FailureReason() const;
 
     /// Appends to the selection.
     void Select(int index, std::uint8_t kind);
@@ -46,6 +50,9 @@ struct Request : EngineRequest {
 
     void SetRiFields(const RiSearchSettings& settings);
     void SetUnspecifiedRi(UnspecifiedRi type);
+
+private:
+    std::array<char, sizeof(EngineRequest::text)> sentText{};
 };
 
 /// The hit buffer of a request.
@@ -71,10 +78,14 @@ private:
 std::vector<int> LibrariesWithIndex(const CLibraryList& libraries, EngineIndexKind kind,
                                     EngineOp question = EngineOp::IndexStatus);
 
-/// Shows message 4006 unless the result is success or the user's own Cancel, and tells whether it was success.
-bool SearchSucceeded(std::int32_t result);
+/// Shows message 4006 with the result, and the engine's reason on a line of its own where it gave one.
+void ShowSearchFailure(std::int32_t result, const QString& reason);
+
+/// Shows message 4006 unless the result is success or the user's own Cancel, with the engine's reason on a line of its
+/// own where it gave one, and tells whether it was success.
+bool SearchSucceeded(const Request& request, std::int32_t result);
 
 /// The same for a search that may find more than its buffer holds, which is only a warning.
-bool SearchSucceededOrOverflowed(std::int32_t result);
+bool SearchSucceededOrOverflowed(const Request& request, std::int32_t result);
 
 }  // namespace zarnms

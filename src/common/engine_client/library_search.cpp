@@ -106,13 +106,13 @@ private:
             request.SetNumber(options.presearchMass);
         const std::int32_t outcome = request.Run(byMass ? EngineOp::SearchByNominalMass : EngineOp::SearchSpectrum);
         return (outcome == engineResult::tooManySimilarSpectra && !warnOfOverflow) ||
-               SearchSucceededOrOverflowed(outcome);
+               SearchSucceededOrOverflowed(request, outcome);
     }
 
     bool SecondPass() {
         request.hitLimit = hitLimit;
         PrepareAnnotations();
-        return SearchSucceeded(request.Run(EngineOp::RetrieveHits));
+        return SearchSucceeded(request, request.Run(EngineOp::RetrieveHits));
     }
 
     void CollectHits() {
@@ -187,7 +187,7 @@ private:
                 continue;
             request.options.glycanScoreKind = kind;
             request.resultBlock = kind == glycanScoreKinds ? glycanBlock.data() : nullptr;
-            if (!SearchSucceeded(request.Run(EngineOp::RetrieveHits)))
+            if (!SearchSucceeded(request, request.Run(EngineOp::RetrieveHits)))
                 return false;
             const std::vector<SpectrumLocator> rescored = hits.Locators();
             for (std::size_t hit = 0; hit < rescored.size(); ++hit) {

@@ -30,20 +30,21 @@ struct TextQuery {
     int capacity = hitCapacity::search;
 };
 
-std::int32_t Run(Request& request, EngineOp op, std::string_view text) {
-    return request.SetText(text) ? request.Run(op) : engineResult::tooLarge;
-}
-
 bool Search(SearchRequest& request, const TextQuery& query) {
     const HitBuffer hits(request, query.capacity);
-    const std::int32_t outcome = Run(request, query.op, query.text);
+    // A text cut to the field's room is no reason of the engine's.
+    if (!request.SetText(query.text)) {
+        ShowSearchFailure(engineResult::tooLarge, {});
+        return false;
+    }
+    const std::int32_t outcome = request.Run(query.op);
     // The engine puts why it refused a text, when it knows, in the text's place.
     if (outcome == engineResult::badText && FieldText(request.text) != query.text) {
         ShowError(FromUtf8(FieldText(request.text)));
         return false;
     }
     // More hits than the buffer holds are a warning, and those that it holds are kept.
-    if (!SearchSucceededOrOverflowed(outcome) || !request.FilterHits())
+    if (!SearchSucceededOrOverflowed(request, outcome) || !request.FilterHits())
         return false;
     request.result.hits = hits.Locators();
     return true;
@@ -84,38 +85,48 @@ public:
     PeakQuery& operator=(const PeakQuery&) = delete;
     ~PeakQuery() { static_cast<void>(request.Run(EngineOp::EndPeakQuery)); }
 
-    std::int32_t Add(const AnyPeakEntry& entry) {
+    [[nodiscard]] std::int32_t Add(const AnyPeakEntry& entry) {
         EngineQueryPeak& peak = request.peak;
         peak = {.low = entry.mz, .high = entry.lowest, .abundance = {entry.highest}};
         peak.type = static_cast<std::int32_t>(entry.type);
         if (IsAccurate(entry.type)) {
             const EngineMassWindow window = entry.GetMassWindow();
-            if (!window)
+            if (!window) {
+                reason = window.reason;
                 return window.error;
+            }
             peak.low = window.low;
             peak.high = window.high;
             peak.abundance.window = {static_cast<std::int16_t>(entry.lowest), static_cast<std::int16_t>(entry.highest)};
             if (HasPolarity(entry.type) && entry.polarity != PeakPolarity::Any)
                 peak.type |= entry.polarity == PeakPolarity::Positive ? peak.polarity1 : peak.polarity2;
         }
-        return request.Run(EngineOp::AddQueryPeak);
+        const std::int32_t added = request.Run(EngineOp::AddQueryPeak);
+        reason = request.FailureReason();
+        return added;
     }
+
+    /// Why the engine refused the last peak, where it said.
+    const QString& Reason() const { return reason; }
 
 private:
     Request& request;
+    QString reason;
 };
 
 bool RunPeakSearch(SearchRequest& request, const CAnyPeaksOptions& options) {
     PeakQuery query(request);
     for (const AnyPeakEntry& entry : options.entries) {
-        if (!SearchSucceeded(query.Add(entry)))
+        if (const std::int32_t added = query.Add(entry); added != engineResult::ok) {
+            ShowSearchFailure(added, query.Reason());
             return false;
+        }
     }
     const HitBuffer hits(request, hitCapacity::search);
     request.requiredPeaks = options.peaksRequired;
     request.hitLimit = std::min(options.hitListSize, hitCapacity::search);
     const std::int32_t outcome = request.Run(EngineOp::RunPeakSearch);
-    if ((outcome != engineResult::tooManySimilarSpectra && !SearchSucceeded(outcome)) || !request.FilterHits())
+    if ((outcome != engineResult::tooManySimilarSpectra && !SearchSucceeded(request, outcome)) || !request.FilterHits())
         return false;
     request.result.hits = hits.Locators();
     return true;
@@ -141,7 +152,7 @@ private:
         request.SetNumber(0);
         int scanned = 0;
         for (int blockSize = hitCapacity::search; blockSize == hitCapacity::search && !cancelled;) {
-            if (!SearchSucceeded(request.Run(EngineOp::SequentialStep)))
+            if (!SearchSucceeded(request, request.Run(EngineOp::SequentialStep)))
                 return false;
             blockSize = request.hitCount;
             if (!request.FilterHits())

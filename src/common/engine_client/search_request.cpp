@@ -23,7 +23,7 @@ std::unique_ptr<SearchRequest> SearchRequest::Prepare(const CSearchEngine& engin
 }
 
 bool SearchRequest::FilterHits() {
-    return !IsConstrained() || SearchSucceeded(Run(EngineOp::FilterHits));
+    return !IsConstrained() || SearchSucceeded(*this, Run(EngineOp::FilterHits));
 }
 
 }  // namespace zarnms

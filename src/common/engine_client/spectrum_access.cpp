@@ -240,7 +240,7 @@ std::optional<SpectrumLocator> FindByCasNumber(const CLibraryList& libraries, st
     const HitBuffer hits(request, hitCapacity::named);
     request.Select(main, selectionKind::main);
     request.SetNumber(number);
-    return SearchSucceeded(request.Run(EngineOp::FindByCasInLibraries)) ? FirstHit(hits) : std::nullopt;
+    return SearchSucceeded(request, request.Run(EngineOp::FindByCasInLibraries)) ? FirstHit(hits) : std::nullopt;
 }
 
 void RegisterSpectrum(CSearchEngine& engine, CSpectrum& spectrum, const OpenedStructureFile* structures,

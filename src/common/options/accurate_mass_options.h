@@ -15,11 +15,13 @@ enum class MassValueKind : std::int32_t { Mass, Mz, Formula };
 enum class UncertaintyUnits : std::int32_t { Ppm, Mmu };
 enum class GainOrLoss : std::int32_t { Gain, Loss };
 
-/// The engine's answer to a mass text: bounds in its integer units (see `EngineMassToDouble`), or its error code.
+/// The engine's answer to a mass text: bounds in its integer units (see `EngineMassToDouble`), or its error code and,
+/// where it gave one, why it refused the text.
 struct EngineMassWindow {
     std::int32_t low = 0;
     std::int32_t high = -1;
     std::int32_t error = 0;
+    QString reason;
 
     explicit operator bool() const { return error == 0; }
 };

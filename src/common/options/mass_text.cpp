@@ -25,10 +25,14 @@ QString DescribeUncertainty(const QString& uncertainty, UncertaintyUnits units, 
 
 EngineMassWindow AskMassWindow(EngineOp op, const QString& text) {
     EngineRequest request{};
-    if (!SetFieldText(request.text, ToCp1252(text)))
+    const std::string sent = ToCp1252(text);
+    if (!SetFieldText(request.text, sent))
         return {.error = engineResult::tooLarge};
-    if (const std::int32_t result = EngineCall(&request, op); result != engineResult::ok)
-        return {.error = result};
+    if (const std::int32_t result = EngineCall(&request, op); result != engineResult::ok) {
+        // The engine puts why it refused the text in its place; a text left as sent tells nothing.
+        const std::string_view left = FieldText(request.text);
+        return {.error = result, .reason = left != sent ? FromOutsideText(left) : QString()};
+    }
     return {.low = request.peak.low, .high = request.peak.high};
 }
 

@@ -161,7 +161,8 @@ bool CSearchConstraints::AppliesTo(SearchKind kind, ProgramMode mode) const {
     if (acts.mw || acts.name || acts.elements || acts.elementCounts || acts.peaks || acts.tags || acts.peptide ||
         acts.charge || acts.instrumentTypes || acts.precursorTypes)
         return true;
-    return TakesExactMass(kind) && IsExactMassValid();
+    // An exact mass that the engine cannot read applies too, so that the search is refused rather than run without it.
+    return TakesExactMass(kind) && exactMassActive && !exactMass.value.isEmpty();
 }
 
 bool CSearchConstraints::IsExactMassValid() const {
@@ -196,6 +197,12 @@ bool CSearchConstraints::ToEngineBlock(EngineConstraintBlock& block, SearchKind 
 
     const bool exactMassActs = exactMassActive && TakesExactMass(kind);
     const EngineMassWindow window = exactMassActs ? exactMass.GetMassWindow() : EngineMassWindow{};
+    // A search without the window would pass for one within it. A blank value, which the editor takes, sets none.
+    if (!window && !exactMass.value.isEmpty()) {
+        ShowMessageText(Message::ExactMassConstraintError,
+                        WithReason(MessageText(Message::ExactMassConstraintError, window.error), window.reason));
+        return false;
+    }
     block.exactMass = {window.low, window.high};
     block.isotopeCount = exactMassActs && window ? exactMass.IsotopeCount() : 0;
     return PutTexts(*this, block, tandem);

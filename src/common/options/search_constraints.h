@@ -104,7 +104,8 @@ struct CSearchConstraints {
     /// constraints that it was searched with.
     CSearchConstraints ActingOn(SearchKind kind, ProgramMode mode) const;
 
-    /// False when an active text is too long for the engine: the user has been told, and the search must not run.
+    /// False when an active text is too long for the engine, or the engine finds no window in the exact mass: the user
+    /// has been told, and the search must not run.
     [[nodiscard]] bool ToEngineBlock(EngineConstraintBlock& block, SearchKind kind, ProgramMode mode) const;
     /// The names of the constraints that act, for the progress window.
     QString Describe(SearchKind kind, ProgramMode mode, SearchType searchType, PresearchMode presearch) const;

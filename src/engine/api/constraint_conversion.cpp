@@ -62,6 +62,17 @@ void ReadPeaks(const EngineConstraintBlock& block, Constraints& constraints) {
     }
 }
 
+/// What `read` makes of a text, whose failure names the field as the constraints page does: the user has to find the
+/// text to mend it.
+template <typename Read>
+auto Named(std::string_view field, Read read) {
+    try {
+        return read();
+    } catch (const Error& error) {
+        throw Error("{}: {}", field, error.what());
+    }
+}
+
 }  // namespace
 
 Constraints ReadConstraintBlock(const EngineConstraintBlock* block) {
@@ -77,8 +88,8 @@ Constraints ReadConstraintBlock(const EngineConstraintBlock* block) {
     ReadElements(*block, constraints);
     ReadPeaks(*block, constraints);
     constraints.nameFragment = FieldText(block->nameFragment);
-    constraints.tags = TagQuery(FieldText(block->tags));
-    constraints.peptide = PeptidePattern(FieldText(block->peptideSequence));
+    constraints.tags = Named("Tags in Comment", [&] { return TagQuery(FieldText(block->tags)); });
+    constraints.peptide = Named("Peptide Sequence", [&] { return PeptidePattern(FieldText(block->peptideSequence)); });
     constraints.charge = ReadRange(block->charge);
     constraints.mobileProtons = ReadRange(block->mobileProtons);
     constraints.residues = ReadRange(block->residues);

@@ -1,10 +1,13 @@
 #include "engine/api/engine_call.h"
 
 #include <memory>
+#include <new>
 
+#include "base/fixed_text.h"
 #include "engine/api/engine_state.h"
 #include "engine/api/operations.h"
 #include "engine/api/packed_mz.h"
+#include "engine/api/request_access.h"
 #include "engine/api/request_block.h"
 
 namespace zarnms {
@@ -42,6 +45,13 @@ std::int32_t EngineCall(EngineRequest* request, EngineOp op) {
         return static_cast<std::int32_t>(error.result);
     } catch (const Cancelled&) {
         return engineResult::cancelled;
+    } catch (const Error& error) {
+        // The code alone would leave the user to guess whether a library, a constraint or a text was at fault.
+        SetReason(*request, error);
+        return engineResult::failed;
+    } catch (const std::bad_alloc&) {
+        static_cast<void>(SetFieldText(request->text, "There is not enough memory."));  // it fits
+        return engineResult::failed;
     } catch (const std::exception&) {
         return engineResult::failed;
     }

@@ -154,10 +154,11 @@ CDlgExactMWChild::CDlgExactMWChild(CSearchConstraints& constraints) {
     CExactMassOptions& options = constraints.exactMass;
     SetContent(Column({ExactMassForm(fields, options, BlankValue::Allowed).layout, Stretch()}));
     fields.Check(nullptr, [&options] {
-        const int error = options.value.isEmpty() ? 0 : options.GetMassWindow().error;
-        if (error != 0)
-            ShowMessageById(Message::ExactMassConstraintError, error);
-        return error == 0;
+        const EngineMassWindow window = options.value.isEmpty() ? EngineMassWindow{} : options.GetMassWindow();
+        if (!window)
+            ShowMessageText(Message::ExactMassConstraintError,
+                            WithReason(MessageText(Message::ExactMassConstraintError, window.error), window.reason));
+        return static_cast<bool>(window);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "common/engine_client/library_search.h"
 
+#include <functional>
+
 #include "base/fixed_text.h"
 #include "common/engine_client/estimates.h"
 #include "common/engine_client/hybrid_annotations.h"
@@ -180,12 +182,43 @@ TEST_F(LibrarySearchTest, FailureIsToldAndCancellingIsNot) {
     EXPECT_FALSE(SearchLibrary(engine, toluene, {window.get()}));
     EXPECT_THAT(TakeMessages(), IsEmpty());
 
-    settings.constraints.useInLibrarySearch = settings.constraints.tagsActive = true;
-    settings.constraints.tags = "Source=\"unclosed";
-    EXPECT_FALSE(SearchLibrary(engine, toluene));
     engine.Libraries().SetSearchOrder({}, SearchKind::Spectrum);
     EXPECT_FALSE(SearchLibrary(engine, toluene));
-    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("search failed with error code"), Mentions("no libraries")));
+    EXPECT_THAT(TakeMessages(), ElementsAre(Mentions("no libraries")));
+}
+
+// The code alone leaves a chemist to guess whether the constraints, a library or the spectrum were at fault.
+TEST_F(LibrarySearchTest, ARefusedSearchIsToldWhy) {
+    settings.constraints.useInLibrarySearch = true;
+    CSearchConstraints& constraints = settings.constraints;
+    const struct {
+        const char* cause;
+        std::function<void()> make;
+        const CSpectrum& query;
+        QString told;
+    } cases[] = {
+        {"a tag text with an unclosed quote", [&] { constraints.tagsActive = true, constraints.tags = "Source=\"x"; },
+         toluene, "Error: search failed with error code: -1. \nTags in Comment: \"Source=\"x\" has no complete value"},
+        {"a peptide sequence of a digit",
+         [&] {
+             Choose(Tandem);
+             constraints.peptideSequenceActive = true, constraints.peptideSequence = "1";
+         },
+         caffeine, "Error: search failed with error code: -1. \nPeptide Sequence: \"1\" is not a peptide motif"},
+        {"an exact mass that is no number",
+         [&] { constraints.exactMassActive = true, constraints.exactMass.value = "92.0.6"; }, toluene,
+         "Error: Exact Mass constraint error -4.\n\"92.0.6\" is not a number"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.cause);
+        const CSearchOptions saved = options;
+        const CSearchConstraints savedConstraints = constraints;
+        each.make();
+        EXPECT_FALSE(SearchLibrary(engine, each.query));
+        EXPECT_THAT(TakeMessages(), ElementsAre(each.told));
+        options = saved;
+        constraints = savedConstraints;
+    }
 }
 
 TEST_F(LibrarySearchTest, EstimatesFromASpectrumAndItsHits) {

@@ -82,8 +82,10 @@ TEST_F(OtherSearchesTest, AnErrorIsNotTakenForNoHits) {
     const std::string reason = std::make_error_code(std::errc::no_such_file_or_directory).message();
     EXPECT_THAT(TakeMessages(),
                 ElementsAre("Error: cannot open " + PathOf("missing.txt") + ": " + QString::fromStdString(reason),
-                            "Error: seven is not a list of numbers", Mentions("search failed with error code"),
-                            Mentions("search failed with error code")));
+                            "Error: seven is not a list of numbers",
+                            "Error: search failed with error code: -4. \n\"no mass\" is not a number",
+                            "Error: search failed with error code: -1. \nTags in Comment: \"Source=\"unclosed\" has no "
+                            "complete value"));
 }
 
 TEST_F(OtherSearchesTest, ByPeaksWithLiveCounts) {

@@ -292,7 +292,13 @@ TEST_F(Constraints, ReachTheEngineAsFarAsSearchAndModeAllow) {
         EXPECT_EQ(read.molecularWeight.has_value(), weights) << static_cast<int>(kind);
         EXPECT_EQ(read.exactMass.has_value(), exactMass) << static_cast<int>(kind);
     }
+    // An exact mass that gives no window refuses the search, which would otherwise pass for one within it.
+    test::MessageRecorder messages;
     c.exactMass.value = "none";
+    EXPECT_FALSE(c.ToEngineBlock(block, SearchKind::Spectrum, ProgramMode::Any));
+    EXPECT_THAT(messages.texts,
+                testing::ElementsAre("Error: Exact Mass constraint error -4.\n\"none\" is not a number"));
+    c.exactMass.value.clear();
     ASSERT_TRUE(c.ToEngineBlock(block, SearchKind::Spectrum, ProgramMode::Any));
     EXPECT_FALSE(engine::ReadConstraintBlock(&block).exactMass);
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "base/files.h"
+#include "base/fixed_text.h"
 #include "engine/api/constraint_block.h"
 #include "engine/api/request_access.h"
 #include "engine/api/search_conversion.h"
@@ -197,6 +198,20 @@ TEST_F(SearchOperationsTest, ACancelledOrMalformedSearchLeavesNoHits) {
     EXPECT_EQ(client->Search(Acetophenone(), DefaultSearchRegion(9)), engineResult::badRequest);
 }
 
+// The caller reads the text after a failure as the reason, so a refusal that its code alone tells leaves it as sent.
+TEST_F(SearchOperationsTest, ARefusedSearchLeavesItsReasonInTheText) {
+    constexpr EngineRange open{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+    EngineConstraintBlock block{};
+    block.molecularWeight = block.charge = block.mobileProtons = block.residues = open;
+    block.exactMass = {0, -1};
+    SetFieldText(block.tags, "Source=\"x");
+    EXPECT_EQ(client->Search(Acetophenone(), Options(Region::Type::normal), &block), engineResult::failed);
+    EXPECT_EQ(FieldText(client->request.text), "Tags in Comment: \"Source=\"x\" has no complete value");
+
+    EXPECT_EQ(client->Search(Acetophenone(), DefaultSearchRegion(9)), engineResult::badRequest);
+    EXPECT_EQ(FieldText(client->request.text), "");
+}
+
 TEST_F(SearchOperationsTest, TheRetentionIndexIsThatOfTheChosenColumn) {
     const Spectrum spectrum = WithRetentionIndex(spectra[0], 1650, formats::ColumnType::Polar);
     using Bit = Region::RiBit;
@@ -251,6 +266,8 @@ TEST(SearchOperations, ASearchAfterOneThatFoundADamagedIndexHasItBuiltAnew) {
     Region options = DefaultSearchRegion();
     PackSearchOptions({.presearch = PresearchMode::Off}, options);
     EXPECT_EQ(client.Search(spectra[0], options), engineResult::failed);
+    EXPECT_EQ(FieldText(client.request.text),
+              file.string() + " is damaged; it is built anew when the library is next opened");
     ASSERT_GT(client.Search(spectra[0], options), 0);
     EXPECT_EQ(client.hits[0].number, 1);
     EXPECT_TRUE(ReadFile(file) == sound) << "rebuilt as it was";
