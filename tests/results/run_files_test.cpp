@@ -8,6 +8,7 @@
 
 #include "base/files.h"
 #include "base/process.h"
+#include "deconv/model/runs/run_settling.h"
 #include "results/run_fixture.h"
 #include "support/failing_calls.h"
 #include "support/full_disk.h"

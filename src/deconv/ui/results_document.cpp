@@ -4,6 +4,7 @@
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/spectrum_access.h"
 #include "deconv/model/runs/run_files.h"
+#include "deconv/model/runs/run_settling.h"
 #include "deconv/model/table/result_loading.h"
 #include "deconv/ui/panes/chromatogram_view.h"
 #include "deconv/ui/panes/filter_bar.h"

@@ -4,6 +4,7 @@
 
 #include "deconv/model/runs/background_run.h"
 #include "deconv/model/runs/run_files.h"
+#include "deconv/model/runs/run_settling.h"
 #include "deconv/ui/dialogs/run_setup_dialogs.h"
 
 namespace zarnms {

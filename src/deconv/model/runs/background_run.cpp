@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/run_files.h"
+#include "deconv/model/runs/run_settling.h"
 #include "deconv/model/runs/run_setup.h"
 #include "deconv/model/runs/tandem_runs.h"
 #include "formats/search_log.h"

@@ -10,6 +10,7 @@
 #include "common/engine_client/search_engine.h"
 #include "deconv/model/runs/background_run.h"
 #include "deconv/model/runs/run_files.h"
+#include "deconv/model/runs/run_settling.h"
 #include "deconv/model/runs/run_setup.h"
 #include "formats/result_name.h"
 #include "platform/messages.h"
