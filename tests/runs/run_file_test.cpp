@@ -156,6 +156,14 @@ TEST(RunFile, TakesTheIonFragmentedIntoAnMs3ScanAsItsPrecursor) {
 }
 
 // Writers give the time of a scan in seconds or minutes, as its start time or as its elution or retention time.
+// Some programs close a text file with Ctrl+Z, which the parser took for junk after the document, refusing the run.
+TEST(RunFile, ReadsAnXmlRunClosedByTheMarkOfAFilesEnd) {
+    for (const std::string_view text : {mzXml, mzData, mzMlWithGroups}) {
+        for (const std::string& closed : {std::string(text) + "\x1A", std::string(text) + "\r\n\x1A\r\n"})
+            EXPECT_EQ(Read("run.xml", closed).size(), Read("run.xml", text).size()) << closed;
+    }
+}
+
 // Some converters give the polarity of an mzML scan only in its filter string, where it once came in as unknown,
 // which a run of both polarities took for positive; a term of the polarity counts before it, wherever it stands.
 TEST(RunFile, TakesThePolarityOfAnMzMlScanFromItsFilterStringWhereNoTermGivesIt) {
