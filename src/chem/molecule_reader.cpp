@@ -119,6 +119,21 @@ void ReadAtomBlockRadicals(std::string_view text, RDKit::RWMol& graph) {
     }
 }
 
+/// Some writers pad the lines of a MOL file with blanks, which the parser keeps in the text of an alias: "NO2  " named
+/// no known group and was an unknown atom. An alias of blanks alone names nothing.
+void TrimAliases(RDKit::RWMol& graph) {
+    namespace property = RDKit::common_properties;
+    for (RDKit::Atom* atom : graph.atoms()) {
+        std::string alias;
+        if (!atom->getPropIfPresent(property::molFileAlias, alias))
+            continue;
+        if (const std::string_view trimmed = Trim(alias); trimmed.empty())
+            atom->clearProp(property::molFileAlias);
+        else
+            atom->setProp(property::molFileAlias, std::string(trimmed));
+    }
+}
+
 /// Whether the coordinates put the atoms that the bond's geometry is stated by on one side of it.
 bool IsDrawnCis(const RDKit::RWMol& graph, const RDKit::Bond& bond) {
     const RDKit::Conformer& drawing = graph.getConformer();
@@ -288,6 +303,7 @@ Molecule ReadMolText(std::string_view source) {
         const std::unique_ptr<RDKit::RWMol> graph = ReadMolBlock(text, false, false, false);
         if (!graph)
             throw Error("there is no connection table");
+        TrimAliases(*graph);
         ReadAtomBlockRadicals(text, *graph);
         CheckBonds(*graph);
         Kekulize(*graph);

@@ -78,7 +78,7 @@ struct SpectrumFile::Contents {
     void Open(const std::filesystem::path& path, std::string_view bytes) {
         if (auto converted = Utf16ToUtf8(bytes))
             bytes = ownText = *std::move(converted);
-        text = WithoutByteOrderMark(bytes);
+        text = WithoutEndOfFileMark(WithoutByteOrderMark(bytes));
         if (auto joined = WithoutJoinedByteOrderMarks(text))
             text = ownText = *std::move(joined);
         stem = ToStoredText(path.stem().native());

@@ -40,6 +40,7 @@ StructureFile StructureFile::FromText(std::string text) {
     if (auto converted = Utf16ToUtf8(text))
         text = *std::move(converted);
     text.erase(0, text.size() - WithoutByteOrderMark(text).size());
+    text.resize(WithoutEndOfFileMark(text).size());
     if (auto joined = WithoutJoinedByteOrderMarks(text))
         text = *std::move(joined);
     file.text = std::move(text);

@@ -91,6 +91,12 @@ TEST(Molecule, ReadsAromaticBondsAndAliasesWithoutCoordinates) {
     EXPECT_EQ(FormulaText(read), "C6H5NO2");
     EXPECT_THAT(read.bonds, Contains(Field(&Bond::order, BondOrder::Double)).Times(3));
     EXPECT_NEAR(TypicalBondLength(read), standardBondLength, 0.01);
+    // Some writers pad their lines with blanks, which once made the alias "NO2  " an unknown atom.
+    const Molecule padded = ReadMolText(ReplaceAll(WriteMolText(drawn), "\n", "   \n"));
+    EXPECT_EQ(FormulaText(padded), "C6H5NO2");
+    EXPECT_EQ(padded.atoms.at(6).label, "NO2");
+    drawn.atoms.back().label = "   ";
+    EXPECT_EQ(ReadMolText(WriteMolText(drawn)).atoms.at(6).label, "*");
 }
 
 TEST(Molecule, StaysAGlycan) {

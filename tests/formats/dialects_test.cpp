@@ -322,6 +322,36 @@ TEST(Dialects, ZerosThatACrashLeftAtTheEndCostNoEntry) {
     EXPECT_THROW(SpectrumFile("a.msp", binary), Error);
 }
 
+// Programs of DOS and early Windows closed a text file with Ctrl+Z, which was taken for a part of the last peak and
+// cost the last entry, or for one more record of an SD file.
+TEST(Dialects, TheMarkOfAFilesEndCostsNoEntry) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"a.msp", "Name: A\r\nNum Peaks: 2\r\n41 1; 43 2\r\n\r\nName: B\r\nNum Peaks: 2\r\n41 1\r\n43 2"},
+        {"a.mgf",
+         "BEGIN IONS\nTITLE=A\nPEPMASS=100\n41 1\n43 2\nEND IONS\n\nBEGIN IONS\nTITLE=B\nPEPMASS=100\n41 1\n43 2\nEND "
+         "IONS"},
+        {"B.dta", "100.5 1\n41 1\n43 2"},
+        {"a.sdf",
+         "B\n\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n"
+         "> <MASS SPECTRAL PEAKS>\n41 1\n43 2\n\n$$$$\n"},
+    };
+    for (const auto& [fileName, text] : cases) {
+        for (const std::string& closed : {text + "\x1A", text + "\r\n\x1A", text + "\n\x1A\x1A\r\n"}) {
+            const std::vector<std::string> outcomes = Outcomes(fileName, closed);
+            ASSERT_FALSE(outcomes.empty()) << closed;
+            EXPECT_EQ(outcomes.back(), "B") << closed;
+            const SpectrumFile file(fileName, closed);
+            const SpectrumFile unmarked(fileName, text);
+            EXPECT_EQ(file.Count(), unmarked.Count()) << closed;
+            EXPECT_EQ(PeakText(file.Read(file.Count() - 1)), PeakText(unmarked.Read(unmarked.Count() - 1))) << closed;
+        }
+    }
+    EXPECT_EQ(StructureFile::FromText(std::string(cases[3].second) + "\n\x1A").Count(), 1u);
+    // Elsewhere it is a character like any other.
+    EXPECT_THAT(Outcomes("a.msp", "Name: A\x1A\nNum Peaks: 1\n41 1\n"), ElementsAre("A"));
+}
+
 TEST(Dialects, GreekLettersAreSpeltOutInAllButNames) {
     const Spectrum spectrum = ReadFirst("a.msp",
                                         "Name: α-Pinene\nPrecursorMZ: 137.13\n"

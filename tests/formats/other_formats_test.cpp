@@ -299,7 +299,7 @@ TEST(MzXml, ReadsArraysOfEitherPrecisionAndByteOrderPackedOrNot) {
     }
 }
 
-// Some converters leave the polarity to the instrument's filter line.
+// Some converters leave the polarity to the instrument's filter line, and some spell it out.
 TEST(XmlScans, ThePolarityMayComeFromTheFilterLine) {
     const auto mzXml = [](std::string_view attributes) {
         return fmt::format(
@@ -324,6 +324,9 @@ TEST(XmlScans, ThePolarityMayComeFromTheFilterLine) {
         {"a.mzxml", mzXml("filterLine='FTMS - p ESI Full ms [100.00-1000.00]'"), Polarity::Negative},
         {"a.mzxml", mzXml("polarity='any' filterLine='- c ESI d Full ms2 445.35@cid35.00'"), Polarity::Negative},
         {"a.mzxml", mzXml("polarity='+' filterLine='- c ESI Full ms'"), Polarity::Positive},
+        {"a.mzxml", mzXml("polarity='negative'"), Polarity::Negative},
+        {"a.mzxml", mzXml("polarity=' Neg ' filterLine='+ c ESI Full ms'"), Polarity::Negative},
+        {"a.mzxml", mzXml("polarity='Positive'"), Polarity::Positive},
         {"a.mzdata", mzData("<cvParam name='Filter' value='- c NSI Full ms [ 400.00-1800.00]'/>"), Polarity::Negative},
         {"a.mzdata",
          mzData("<cvParam name='Filter' value='- c NSI Full ms'/><cvParam name='Polarity' value='positive'/>"),

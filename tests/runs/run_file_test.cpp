@@ -156,6 +156,41 @@ TEST(RunFile, TakesTheIonFragmentedIntoAnMs3ScanAsItsPrecursor) {
 }
 
 // Writers give the time of a scan in seconds or minutes, as its start time or as its elution or retention time.
+// Some programs close a text file with Ctrl+Z, which the parser took for junk after the document, refusing the run.
+TEST(RunFile, ReadsAnXmlRunClosedByTheMarkOfAFilesEnd) {
+    for (const std::string_view text : {mzXml, mzData, mzMlWithGroups}) {
+        for (const std::string& closed : {std::string(text) + "\x1A", std::string(text) + "\r\n\x1A\r\n"})
+            EXPECT_EQ(Read("run.xml", closed).size(), Read("run.xml", text).size()) << closed;
+    }
+}
+
+// Some converters give the polarity of an mzML scan only in its filter string, where it once came in as unknown,
+// which a run of both polarities took for positive; a term of the polarity counts before it, wherever it stands.
+TEST(RunFile, TakesThePolarityOfAnMzMlScanFromItsFilterStringWhereNoTermGivesIt) {
+    const std::string_view time = R"(<cvParam accession="MS:1000016" value="90" unitName="second"/>)";
+    const auto filter = [](std::string_view line) {
+        return fmt::format(R"(<cvParam accession="MS:1000512" name="filter string" value="{}"/>)", line);
+    };
+    const std::string negative = R"(<cvParam accession="MS:1000129" name="negative scan"/>)";
+    const std::string positive = R"(<cvParam accession="MS:1000130" name="positive scan"/>)";
+    const struct {
+        std::string parameters;
+        std::optional<Polarity> polarity;
+    } cases[] = {
+        {filter("FTMS - p ESI Full ms [70.00-1000.00]"), Polarity::Negative},
+        {filter("ITMS + c ESI d Full ms2 445.35@cid35.00"), Polarity::Positive},
+        {filter("FTMS - p ESI Full ms") + positive, Polarity::Positive},
+        {positive + filter("FTMS - p ESI Full ms"), Polarity::Positive},
+        {negative, Polarity::Negative},
+        {filter("Full ms2 445.35@cid35.00"), std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [parameters, polarity] : cases) {
+        const std::string text = ReplaceAll(mzMlWithGroups, time, std::string(time) + parameters);
+        EXPECT_EQ(Read("a.mzML", text).at(0).polarity, polarity) << parameters;
+    }
+}
+
 TEST(RunFile, ReadsTheTimeOfAnMzMlScanInEachUnitAndTerm) {
     const std::string_view seconds = R"(<cvParam accession="MS:1000016" value="90" unitName="second"/>)";
     for (const std::string_view time :

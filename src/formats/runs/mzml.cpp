@@ -24,6 +24,7 @@ enum class Term {
     NegativeScan = 1000129,
     PositiveScan = 1000130,
     MsLevel = 1000511,
+    FilterString = 1000512,
     MzArray = 1000514,
     IntensityArray = 1000515,
     Integer32 = 1000519,
@@ -55,12 +56,16 @@ struct Parameter {
         constexpr std::string_view vocabulary = "MS:";
         if (const std::string_view accession = attributes["accession"]; accession.starts_with(vocabulary))
             term = Term{LeadingNumber<int>(accession.substr(vocabulary.size()))};
+        if (term == Term::FilterString)
+            filterPolarity = PolarityOfFilterLine(attributes["value"]);
     }
 
     Term term{};
     double value;
     int integer;
     bool inMinutes;
+    /// The polarity that the instrument's filter string names.
+    std::optional<Polarity> filterPolarity;
 };
 
 /// The number in an identifier such as "controllerType=0 controllerNumber=1 scan=589"; 0 without one.
@@ -89,6 +94,7 @@ public:
             case Term::MsLevel: scan.msLevel = parameter.integer; break;
             case Term::PositiveScan: scan.polarity = Polarity::Positive; break;
             case Term::NegativeScan: scan.polarity = Polarity::Negative; break;
+            case Term::FilterString: filterPolarity = filterPolarity ? filterPolarity : parameter.filterPolarity; break;
             case Term::ScanStartTime: startTime = startTime.value_or(Minutes(parameter)); break;
             case Term::ElutionTime:
             case Term::RetentionTime: otherTime = otherTime.value_or(Minutes(parameter)); break;
@@ -133,6 +139,8 @@ public:
         if (announcedLength && scan.mz.size() != *announcedLength)
             throw Error("a scan has {} of its {} points", scan.mz.size(), *announcedLength);
         scan.retentionTime = startTime.value_or(otherTime.value_or(0));
+        if (!scan.polarity)
+            scan.polarity = filterPolarity;
         TakeImmediatePrecursor(scan);
         sink(std::move(scan));
     }
@@ -201,6 +209,8 @@ private:
     /// Of a spectrum combined from several scans, the first scan's time counts.
     std::optional<double> startTime;
     std::optional<double> otherTime;
+    /// Some converters give the polarity only in the instrument's filter string; a term of its own counts first.
+    std::optional<Polarity> filterPolarity;
     /// It is the spectrum of a UV detector.
     bool isOptical = false;
 };

@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "formats/runs/centroids.h"
 #include "formats/runs/run_readers.h"
+#include "formats/text/outside_text.h"
 #include "formats/xml/xml_parser.h"
 #include "formats/xml/xml_scans.h"
 
@@ -150,7 +151,8 @@ RunReading ReadRun(const fs::path& path, std::string_view bytes, const ScanSink&
     int count = 0;
     bool inSink = false;
     try {
-        format.read(bytes, [&](Scan&& scan) {
+        // The XML formats are text, which some programs close with the mark of its end.
+        format.read(&format == &runFormats.front() ? bytes : WithoutEndOfFileMark(bytes), [&](Scan&& scan) {
             reading.pointsWithoutValue += LeaveOutPointsWithoutValue(scan);
             CheckValues(scan);
             ReduceToCentroids(scan);

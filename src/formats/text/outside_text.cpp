@@ -29,6 +29,15 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
     return text.starts_with(mark) ? text.substr(mark.size()) : text;
 }
 
+std::string_view WithoutEndOfFileMark(std::string_view text) {
+    constexpr char mark = '\x1A';
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos || text[last] != mark)
+        return text;
+    const std::size_t before = text.find_last_not_of(mark, last);
+    return text.substr(0, before == std::string_view::npos ? 0 : before + 1);
+}
+
 std::optional<std::string> WithoutJoinedByteOrderMarks(std::string_view text) {
     constexpr std::string_view mark = "\xEF\xBB\xBF";
     const auto markAfterLineEnd = [&](std::size_t from) {

@@ -16,6 +16,11 @@ inline constexpr double secondsPerMinute = 60;
 
 std::string_view WithoutByteOrderMark(std::string_view text);
 
+/// Without the Ctrl+Z that programs of DOS and early Windows wrote at the end of a text file to mark it, and the
+/// blanks and line ends after it. It once cost the last entry its last peak, which it was taken for a part of, and a
+/// whole run its reading, as junk after the document.
+std::string_view WithoutEndOfFileMark(std::string_view text);
+
 /// The text without the byte order marks of UTF-8 that begin its lines, as where files that each begin with one were
 /// joined into one; nothing when there are none. Such a mark would hide the line's key, or the start of an entry.
 std::optional<std::string> WithoutJoinedByteOrderMarks(std::string_view text);
