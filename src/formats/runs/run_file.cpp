@@ -29,10 +29,12 @@ struct RunFormat {
     std::string_view extension;
     bool (*recognises)(std::string_view start);
     void (*read)(std::string_view bytes, const ScanSink& sink);
+    /// The format is text, which some programs close with the mark of its end.
+    bool isText = true;
 };
 
 constexpr std::array<RunFormat, 4> runFormats{{
-    {"netCDF", ".cdf", [](std::string_view s) { return s.starts_with("CDF"); }, ReadNetCdfScans},
+    {"netCDF", ".cdf", [](std::string_view s) { return s.starts_with("CDF"); }, ReadNetCdfScans, false},
     {"mzML", ".mzML", [](std::string_view s) { return HoldsXmlElement(s, "mzML"); }, ReadMzMlScans},
     {"mzXML", ".mzXML", IsMzXml, ReadMzXmlScans},
     {"mzData", ".mzData", IsMzData, ReadMzDataScans},
@@ -151,8 +153,7 @@ RunReading ReadRun(const fs::path& path, std::string_view bytes, const ScanSink&
     int count = 0;
     bool inSink = false;
     try {
-        // The XML formats are text, which some programs close with the mark of its end.
-        format.read(&format == &runFormats.front() ? bytes : WithoutEndOfFileMark(bytes), [&](Scan&& scan) {
+        format.read(format.isText ? WithoutEndOfFileMark(bytes) : bytes, [&](Scan&& scan) {
             reading.pointsWithoutValue += LeaveOutPointsWithoutValue(scan);
             CheckValues(scan);
             ReduceToCentroids(scan);
