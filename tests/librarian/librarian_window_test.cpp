@@ -1,6 +1,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QListView>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "librarian/spec_list/spec_list_tabs_window.h"
 #include "librarian/spec_list/spec_list_views.h"
 #include "librarian/window/spec_list_document.h"
+#include "shell/commands/file_command_ids.h"
 #include "shell/commands/layout_command_ids.h"
 #include "shell/commands/librarian_command_ids.h"
 #include "shell/commands/pane_command_ids.h"
@@ -99,6 +101,28 @@ TEST_F(LibrarianWindow, ErasedRowsCanBePastedBack) {
     bench.Trigger(cmd::cut);
     EXPECT_EQ(list.Structures().ItemCount(), 0);
     EXPECT_TRUE((*document.GetActiveSpectrum())->IsEmpty());
+}
+
+// The names of mainlib repeat among the spectra of a user's list, so the number is what tells one row from another.
+TEST_F(LibrarianWindow, TheReportNumbersItsSpectraAsTheListDoes) {
+    list.SelectRow(1);
+    bench.Trigger(cmd::erase);
+    list.Names().header()->sectionClicked(list.Names().header()->logicalIndex(0));
+    QStringList numbers;
+    for (int row = 0; row < bench.SpecList()->GetCount(); ++row)
+        numbers += QString::number(bench.SpecList()->GetListNumber(row));
+    ASSERT_EQ(numbers, QStringList({"4", "3", "1"})) << "sorted by number, and one removed";
+
+    test::DialogDriver driver;
+    driver.Expect([&numbers](QDialog& dialog) {
+        const QAbstractItemModel& names = *dialog.findChild<QListView*>()->model();
+        ASSERT_EQ(names.rowCount(), numbers.size());
+        for (int row = 0; row < names.rowCount(); ++row)
+            EXPECT_TRUE(names.index(row, 0).data().toString().startsWith(numbers[row] + ".  "))
+                << names.index(row, 0).data().toString().toStdString();
+        test::Click(dialog, "Cancel");
+    });
+    bench.Trigger(cmd::printReport);
 }
 
 // Thousands of rows take a while to read: the paste shows that it is alive, and a Cancel half way keeps the old list.

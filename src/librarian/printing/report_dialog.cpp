@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <numeric>
 
 #include "common/engine_client/spectrum_access.h"
@@ -19,14 +20,22 @@ namespace {
 
 class CDlgPrintReport final : public Dialog {
 public:
-    CDlgPrintReport(QWidget* parent, const QStringList& names, const CReportOptions& initial, bool hasSearchSpectrum)
+    CDlgPrintReport(QWidget* parent, const QStringList& names, const CReportOptions& initial, bool hasSearchSpectrum,
+                    std::span<const int> numbers)
         : Dialog(parent, "Print Report", "printing"), options(initial) {
+        const auto numberOf = [numbers](qsizetype position) {
+            return position < std::ssize(numbers) ? numbers[position] : static_cast<int>(position) + 1;
+        };
+        int widest = 0;
+        for (qsizetype position = 0; position < names.size(); ++position)
+            widest = std::max(widest, numberOf(position));
         // Figure spaces are as wide as digits, so that the names stand in one column.
         constexpr QChar figureSpace(0x2007);
-        const auto digits = static_cast<int>(QString::number(names.size()).size());
+        const auto digits = static_cast<int>(QString::number(widest).size());
         QStringList rows;
         for (const QString& name : names) {
-            rows += QString("%1.  %2").arg(rows.size() + 1, digits, 10, figureSpace).arg(DecodeGreekLetters(name));
+            rows +=
+                QString("%1.  %2").arg(numberOf(rows.size()), digits, 10, figureSpace).arg(DecodeGreekLetters(name));
         }
         list->setModel(new QStringListModel(rows, this));
         list->setUniformItemSizes(true);
@@ -89,8 +98,8 @@ private:
 }  // namespace
 
 std::vector<int> RunPrintReportDialog(QWidget* parent, const QStringList& names, CReportOptions& options,
-                                      bool hasSearchSpectrum) {
-    CDlgPrintReport dialog(parent, names, options, hasSearchSpectrum);
+                                      bool hasSearchSpectrum, std::span<const int> numbers) {
+    CDlgPrintReport dialog(parent, names, options, hasSearchSpectrum, numbers);
     if (!dialog.Run())
         return {};
     options = dialog.options;
@@ -98,15 +107,21 @@ std::vector<int> RunPrintReportDialog(QWidget* parent, const QStringList& names,
 }
 
 bool PrintSpecListReport(SharedState& workbench, const ReportStyle& style) {
+    // Numbered as the "#" column numbers them, which removals and sorting leave as they were: numbered by their
+    // places, the rows of a sorted list, or of one that has lost rows, would read as other spectra, among names that
+    // are often the same.
     QStringList names;
-    for (int row = 0; row < workbench.SpecList()->GetCount(); ++row)
+    std::vector<int> numbers;
+    for (int row = 0; row < workbench.SpecList()->GetCount(); ++row) {
         names += workbench.SpecList()->GetAt(row).name;
+        numbers.push_back(workbench.SpecList()->GetListNumber(row));
+    }
 
     CReportOptions& options = workbench.Options().report;
     options.firstHits = false;
     std::vector<ReportItem> items;
     UnreadRecords unread;
-    for (const int row : RunPrintReportDialog(workbench.MainWindow(), names, options, false)) {
+    for (const int row : RunPrintReportDialog(workbench.MainWindow(), names, options, false, numbers)) {
         if (const auto spectrum =
                 ReadSpectrum(workbench.Engine(), workbench.SpecList()->GetAt(row).locator, {.unread = &unread}))
             items.push_back({*spectrum});
