@@ -1,8 +1,11 @@
 #include "dravo/component_search.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "base/captured_output.h"
 #include "base/error.h"
@@ -10,6 +13,7 @@
 #include "base/process.h"
 #include "base/text.h"
 #include "dravo/result_files.h"
+#include "engine/library/library_kind.h"
 #include "engine/library_switch.h"
 
 namespace zarnms::dravo {
@@ -32,6 +36,26 @@ std::vector<std::string> ComponentSearch::Arguments(const std::filesystem::path&
         arguments.insert(arguments.end(), {std::string(engine::LibrarySwitch(library)), library});
     arguments.insert(arguments.end(), {"/INP", SpectraOf(report), "/OUTTAB", HitTableOf(report)});
     return arguments;
+}
+
+std::optional<std::string> ComponentSearch::WhyALibraryCannotBeSearched() const {
+    for (const std::filesystem::path& library : libraries) {
+        try {
+            static_cast<void>(engine::ReadLibraryKind(library));
+        } catch (const Error& error) {
+            return error.what();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ComponentSearch::WhyTheProgramCannotStart() const {
+    // As starting it would say.
+    if (std::error_code error; std::filesystem::is_directory(program, error))
+        return fmt::format("Cannot start {}: {}", program.string(), std::strerror(EISDIR));
+    if (access(program.c_str(), X_OK) != 0)
+        return fmt::format("Cannot start {}: {}", program.string(), std::strerror(errno));
+    return std::nullopt;
 }
 
 int ComponentSearch::Run(const std::filesystem::path& report, const std::filesystem::path& log,

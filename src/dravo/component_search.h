@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct ComponentSearch {
     int lowestMz = 1;
 
     bool IsAskedFor() const { return !program.empty() && !root.empty() && !libraries.empty(); }
+
+    /// Why a library could not be searched, as one that is not there. Asked before the deconvolution, whose results
+    /// replace those of an earlier analysis with their table of hits: the search would fail only once that was gone.
+    std::optional<std::string> WhyALibraryCannotBeSearched() const;
+    /// Why the program could not be started, asked for the same reason.
+    std::optional<std::string> WhyTheProgramCannotStart() const;
 
     /// For the components of the report with this path.
     std::vector<std::string> Arguments(const std::filesystem::path& report) const;

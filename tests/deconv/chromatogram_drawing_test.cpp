@@ -95,6 +95,17 @@ TEST_F(Chromatogram, ADragZoomsToTheValuesUnderIt) {
     EXPECT_EQ(abundances->time, zoom.Ranges().time);
     EXPECT_NEAR(abundances->abundance.low, 20, 1e-6);
     EXPECT_NEAR(abundances->abundance.high, 50, 1e-6);
+    // So does one straight along it, as a steady hand or a touchpad gives.
+    const auto straight = drawing.ZoomTo(QRectF(corner, QPointF(right.x(), corner.y())));
+    ASSERT_TRUE(straight);
+    EXPECT_NEAR(straight->time.low, 3, 1e-6);
+    EXPECT_NEAR(straight->time.high, 7, 1e-6);
+    EXPECT_EQ(straight->abundance, zoom.Ranges().abundance);
+    const auto upright = drawing.ZoomTo(QRectF(corner, QPointF(corner.x(), right.y())).normalized());
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(upright->time, zoom.Ranges().time);
+    EXPECT_NEAR(upright->abundance.low, 20, 1e-6);
+    EXPECT_NEAR(upright->abundance.high, 50, 1e-6);
     EXPECT_FALSE(drawing.ZoomTo({corner, QSizeF(4, 4)}));
     EXPECT_FALSE(drawing.ZoomTo({0, 0, 10, 300}));
     // Nor is a drag from outside the plot that reaches into it by a pixel or two either way, which would zoom to what

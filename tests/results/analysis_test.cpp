@@ -169,7 +169,7 @@ TEST_F(Analysis, IdentifiesTheSpectraOfAnLcRun) {
 
 // A disk that fills while a run writes its results stops the run with the reason that its program gave in the log,
 // or, when the disk had no room even for that, with the system's reason why the folder of results cannot be written.
-// The earlier results of the run's name stay whole either way, to be opened again.
+// The earlier results of the run's name stay whole either way, to be opened again, and the message says so.
 TEST_F(Analysis, ARunOnAFullDiskSaysWhyAndKeepsTheEarlierResults) {
     const auto toluene = formats::ReadSpectra(folder / "sources/mainlib.msp")[test::tolueneId - 1];
     const test::SimulatedRun gc{{{test::PeaksOf(toluene), 60}}};
@@ -212,7 +212,9 @@ TEST_F(Analysis, ARunOnAFullDiskSaysWhyAndKeepsTheEarlierResults) {
         }
         // Without room, the record that would reopen the run is also reported.
         ASSERT_FALSE(messages.texts.isEmpty());
-        EXPECT_EQ(messages.texts.last(), QString::fromStdString(told));
+        // The user learns that the failure has cost nothing of them.
+        EXPECT_EQ(messages.texts.last(),
+                  QString::fromStdString(told + "\nThe results of the earlier run of that name are back."));
         EXPECT_EQ(ReadFile(Result(name + ".tsv")), earlierTable);
         EXPECT_EQ(ReadFile(Result(name + ".TIC")), earlierChromatogram);
         const auto earlier = ReadRunFile(engine.Companions(), FromUtf8(name));

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <csignal>
+#include <map>
 
 #include "base/command_line.h"
 #include "base/files.h"
@@ -52,6 +53,11 @@ protected:
         return Run("/bin/sh", discardingErrors);
     }
 
+    /// A folder that the search takes for a library.
+    std::string Library(const std::string& name) const {
+        return folder.Write(name + "/library.kind", "user\r\n").parent_path().string();
+    }
+
     std::string Result(const std::string& extension) const { return results + "/a \"run\".1" + extension; }
     std::vector<formats::Spectrum> Components() const { return formats::ReadSpectra(Result(".ELU")); }
     std::vector<fs::directory_entry> ResultFiles() const { return {fs::directory_iterator(results), {}}; }
@@ -92,15 +98,18 @@ TEST_F(RunDravoTest, CalibratesAndThenGivesRetentionIndexes) {
 }
 
 TEST_F(RunDravoTest, HandsEveryLibraryAndPathToTheSearchUnharmed) {
-    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + search, "/ro:/my libs", "/mz:35", "/l:/a/mainlib",
-                        "/l:/mainlib/user", "/l:/a/replib/"}),
+    const std::string main = Library("a/mainlib");
+    const std::string user = Library("mainlib/user");
+    const std::string replicates = Library("a/replib") + "/";
+    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + search, "/ro:/my libs", "/mz:35", "/l:" + main, "/l:" + user,
+                        "/l:" + replicates}),
               42);
     EXPECT_EQ(output.substr(0, output.find("\nRunDravo: search ended with exit code 42: ")),
               "Running deconvolution..done\nIdv|/RI|sat15rVW|/UseUncPeaks|/UseMatchUncPeaks|/Prob25|/HITS|1|/MinMF|1|"
               "/OutIK|/OutMaxScore|/OutOtherDbs|/OutZARNrn|/CpdFromIK1|/COL|xs|/MzLimits|35|-1|/OutSpecNum|1|"
-              "/OutChemForm|/OutNumMP|/UseLibAlias|/LibInMem|/ROOT|/my libs|/MAIN|/a/mainlib|/LIB|/mainlib/user|/REPL|"
-              "/a/replib/|/INP|" +
-                  Result(".ELU") + "|/OUTTAB|" + Result(".tsv") + "|");
+              "/OutChemForm|/OutNumMP|/UseLibAlias|/LibInMem|/ROOT|/my libs|/MAIN|" +
+                  main + "|/LIB|" + user + "|/REPL|" + replicates + "|/INP|" + Result(".ELU") + "|/OUTTAB|" +
+                  Result(".tsv") + "|");
 }
 
 TEST_F(RunDravoTest, ASignalToEndStopsTheSearch) {
@@ -110,7 +119,7 @@ TEST_F(RunDravoTest, ASignalToEndStopsTheSearch) {
         "stopping",
         fmt::format("#!/bin/sh\necho $$ >{}\nkill -TERM $PPID\nexec sleep 60\n", test::ShellQuoted(searches)));
     fs::permissions(stopping, fs::perms::owner_all);
-    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + stopping, "/ro:/", "/l:x"}), 128 + SIGTERM);
+    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + stopping, "/ro:/", "/l:" + Library("x")}), 128 + SIGTERM);
     EXPECT_THAT(output, HasSubstr("ended by signal 15 (Terminated); the search is stopped"));
     EXPECT_NE(kill(ParseNumber<pid_t>(Trim(ReadFile(searches))).value(), 0), 0) << "the search still runs";
 }
@@ -122,9 +131,10 @@ TEST_F(DeconvolutionTool, ASearchThatFailsIsToldWithItsReason) {
         folder.Write("failing", "#!/bin/sh\necho 'failing: cannot write t.tsv: No space left on device' >&2\nexit 1\n");
     fs::permissions(failing, fs::perms::owner_all);
     const std::string why = "failing ended with exit code 1: cannot write t.tsv: No space left on device";
-    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + failing, "/ro:/", "/l:x"}), 1);
+    const std::string library = Library("x");
+    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + failing, "/ro:/", "/l:" + library}), 1);
     EXPECT_THAT(output, EndsWith("RunDravo: " + why + "\n"));
-    EXPECT_EQ(Run("cluster", {"/r:" + data, "/o:" + results, "/s:" + failing, "/root:/", "/l:x"}), 7);
+    EXPECT_EQ(Run("cluster", {"/r:" + data, "/o:" + results, "/s:" + failing, "/root:/", "/l:" + library}), 7);
     EXPECT_THAT(ReadFile(Result(".log")), HasSubstr("Error: " + why + "\r\n"));
 }
 
@@ -195,10 +205,41 @@ TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
              {{cut, out + "/missing"}, 3, "Running deconvolution..err\nRunDravo: cannot write"},
              {{cut, cal, "/cc:1"}, 4, "truncated"},
              {{blank, cal, "/cc:1"}, 6, "no series of n-alkanes"},
-             {{data, "/s:/no/program", "/ro:/", "/l:x"}, 255, "Cannot start"}}) {
+             {{data, "/s:/no/program", "/ro:/", "/l:" + Library("x")}, 255, "Cannot start /no/program"},
+             {{data, "/s:" + search, "/ro:/", "/l:" + (folder / "mainlib").string()}, 2, "there is no library at"},
+             {{data, "/s:" + search, "/ro:/", "/l:" + folder.Path().string()}, 2, "is not a library"}}) {
         EXPECT_EQ(RunDravo(arguments), code) << text;
         EXPECT_THAT(output, HasSubstr(text));
         EXPECT_THAT(ResultFiles(), IsEmpty()) << text;
+    }
+}
+
+// A library or search program that is not there is found before anything is analysed: the search would fail only once
+// the new components had replaced the earlier ones, and their table of hits had gone with them.
+TEST_F(DeconvolutionTool, ASearchThatCannotBeMadeLeavesTheEarlierResultsAndTheirHits) {
+    ASSERT_EQ(RunDravo({data, "/o:" + results}), 0) << output;
+    ASSERT_EQ(Run("cluster", {"/r:" + data, "/o:" + results}), 0) << output;
+    folder.Write(Result(".tsv"), "hits of an earlier run");
+    std::map<fs::path, std::string> earlier;
+    for (const fs::directory_entry& file : ResultFiles())
+        earlier[file.path()] = ReadFile(file.path());
+    const std::string library = "/l:" + Library("lib");
+    const std::string missing = "/l:" + (folder / "libraries/mainlib").string();
+    for (const auto& [program, arguments, code, text] :
+         std::vector<std::tuple<std::string, Arguments, int, std::string>>{
+             {"RunDravo", {data, "/s:" + search, "/ro:/", missing}, 2, "there is no library at"},
+             {"RunDravo", {data, "/s:/no/program", "/ro:/", library}, 255, "Cannot start /no/program"},
+             {"cluster", {"/r:" + data, "/s:" + search, "/root:/", missing}, 1, "there is no library at"},
+             {"cluster", {"/r:" + data, "/s:" + results, "/root:/", library}, 1, "Is a directory"}}) {
+        Arguments withFolder = arguments;
+        withFolder.push_back("/o:" + results);
+        EXPECT_EQ(program == "cluster" ? Run("cluster", withFolder) : RunDravo(withFolder), code) << text;
+        EXPECT_THAT(output, HasSubstr(text));
+        EXPECT_THAT(output, HasSubstr("nothing is analysed"));
+        std::map<fs::path, std::string> now;
+        for (const fs::directory_entry& file : ResultFiles())
+            now[file.path()] = ReadFile(file.path());
+        EXPECT_EQ(now, earlier) << program << " " << text;
     }
 }
 
@@ -325,7 +366,7 @@ TEST_F(ClusterTest, KeepsAccurateMassesAndTheShareOfComponentsAskedFor) {
     ASSERT_THAT(Components(), SizeIs(5));
     EXPECT_THAT(ReadFile(Result(".ELU")), HasSubstr("\n91.054"));
 
-    arguments.insert(arguments.end(), {"/level:0.8", "/s:" + search, "/root:/libs", "/l:/libs/mainlib"});
+    arguments.insert(arguments.end(), {"/level:0.8", "/s:" + search, "/root:/libs", "/l:" + Library("libs/mainlib")});
     EXPECT_EQ(Run("cluster", arguments), 7);
     // What the search says is in the log, which is all that a caller keeps.
     EXPECT_THAT(ReadFile(Result(".log")), HasSubstr("components\r\nIdv|/RI|sat20rAV|"));

@@ -102,6 +102,12 @@ protected:
             std::vector<std::string>{commandFile.empty() ? WriteCommandFile() : commandFile, data, results});
     }
 
+    /// A command file whose search fails, once the chromatogram and the spectra are written.
+    fs::path FailingSearch() const {
+        WriteScript("exit 1");
+        return folder.Write("script.txt", "search");
+    }
+
     /// The table that RunKelpa makes of these scans, numbered in their order; none where it fails.
     std::vector<TableRow> TableOf(const std::string& name, std::vector<Scan>& scans) const {
         NumberInOrder(scans);
@@ -301,7 +307,7 @@ TEST_F(RunKelpa, NamesThePeptideOfTheMeasuredCharge) {
 // or the new ones, never a chromatogram without its spectra.
 TEST_F(RunKelpa, ASignalWhileTheFilesAreReplacedEndsItWithOneWholeSet) {
     const fs::path data = folder.Write("a.mzML", SimulateRun({{120, contaminant}}));
-    const std::string command = WriteCommandFile();
+    const std::string command = FailingSearch();
     const fs::path earlier[] = {results / "a.TIC", results / "a.mgf", results / "a.tsv"};
     fs::create_directories(results);
     // Two set the earlier table and spectra aside, two put the new files in place.
@@ -346,6 +352,7 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 testing::HasSubstr("the folder of results " + results.string() + " is a file"));
     fs::remove(results);
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
     for (const auto& [name, code] : {std::pair{"a.TIC", 1}, {"a.mgf", 2}, {"a.tsv", 3}}) {
         fs::remove_all(results);
         folder.Write(fs::path("results") / name / "in the way", "");
@@ -353,9 +360,18 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     }
     fs::remove_all(results);
 
-    folder.Write("results/a.tsv", "of an earlier run");
-    EXPECT_EQ(Run(data), 30) << "no library";
-    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    // A library or a search program that is not there costs nothing of the earlier results, their hits among them,
+    // which the search would fail only after the new spectra had replaced.
+    const fs::path gone = folder / "gone";
+    for (const auto& [command, code] : {std::pair{WriteCommand("G /LIB " + QuoteArgument(gone.string())), 5},
+                                        {folder.Write("elsewhere.txt", gone.string() + " G"), 30}}) {
+        folder.Write("results/a.tsv", "of an earlier run");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(data, command), code);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("nothing is analysed"));
+        EXPECT_EQ(TryReadFile(results / "a.tsv"), "of an earlier run");
+        EXPECT_EQ(std::distance(fs::directory_iterator(results), {}), 1);
+    }
     EXPECT_EQ(Run(data, WriteCommandFile("/OnlyFound")), 31);
     // The run has one spectrum.
     for (const std::string_view number : {"2", "1.5", "1a"}) {
@@ -394,7 +410,8 @@ TEST_F(RunKelpa, AFullDiskLeavesTheEarlierResultsWhole) {
     for (int step = 0; step < 300; ++step)
         precursors.emplace(step, contaminant);
     const fs::path data = folder.Write("a.mzML", SimulateRun(precursors));
-    ASSERT_EQ(Run(data), 30) << "no library, after the chromatogram and the spectra";
+    const fs::path failing = FailingSearch();
+    ASSERT_EQ(Run(data, failing), 30) << "after the chromatogram and the spectra";
     const std::uintmax_t chromatogram = fs::file_size(results / "a.TIC");
     const std::uintmax_t spectra = fs::file_size(results / "a.mgf");
     ASSERT_GT(spectra, chromatogram);
@@ -405,7 +422,7 @@ TEST_F(RunKelpa, AFullDiskLeavesTheEarlierResultsWhole) {
             folder.Write(fs::path("results") / name, "earlier");
         {
             const FullDisk full(room);
-            EXPECT_EQ(Run(data), code);
+            EXPECT_EQ(Run(data, failing), code);
         }
         for (const char* name : names)
             EXPECT_EQ(TryReadFile(results / name), "earlier") << name << " with room for " << room;
@@ -419,12 +436,13 @@ TEST_F(RunKelpa, ADiskThatFailsAsTheNewChromatogramTakesItsPlaceLeavesTheEarlier
     // table and spectra aside before the chromatogram takes its place.
     const std::tuple<SystemCall, int, int> failures[] = {
         {SystemCall::Sync, 3, 1}, {SystemCall::Rename, 1, 3}, {SystemCall::Rename, 2, 2}, {SystemCall::Rename, 3, 1}};
+    const fs::path failing = FailingSearch();
     for (const auto& [call, first, code] : failures) {
         for (const char* name : names)
             folder.Write(fs::path("results") / name, "earlier");
         {
-            const FailingCall failing(call, EIO, first, 1);
-            EXPECT_EQ(Run(data), code) << first;
+            const FailingCall failure(call, EIO, first, 1);
+            EXPECT_EQ(Run(data, failing), code) << first;
         }
         for (const char* name : names)
             EXPECT_EQ(TryReadFile(results / name), "earlier") << name << " after call " << first;

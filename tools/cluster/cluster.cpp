@@ -84,8 +84,9 @@ std::vector<CommandOption> OptionsOf(Command& command) {
         {"/level:", "SHARE", "the share of the components to keep, the most abundant first (1)",
          StoreNumber(command.level)},
         {"/s:", "PROGRAM", "the search program", StoreText(command.search.program), true},
-        {"/root:", "FOLDER", "the folder of the libraries", StoreText(command.search.root), true},
-        {"/l:", "LIBRARY", "a library to search; may be repeated", AppendText(command.search.libraries)},
+        {"/root:", "FOLDER", "the folder that holds the libraries and dbs.txt", StoreText(command.search.root), true},
+        {"/l:", "FOLDER", "a library to search, by the path of its folder; may be repeated",
+         AppendText(command.search.libraries)},
         {"/ri:", "TEXT", "the retention-index option of the search", StoreText(command.search.retentionOption)},
         {"/mmz:", "M/Z", "the lowest m/z of the search (1)", StoreNumber(command.search.lowestMz)},
         {"/a:", "FOLDER", unused, IgnoreValue},
@@ -216,6 +217,13 @@ int RunCluster(std::span<const std::string> arguments) {
     }
     try {
         ParseOptions(arguments, options);
+        // Checked before the results of an earlier analysis, their table of hits among them, are replaced.
+        if (command.search.IsAskedFor()) {
+            if (const auto why = command.search.WhyALibraryCannotBeSearched())
+                throw UsageError("{}; nothing is analysed", *why);
+            if (const auto why = command.search.WhyTheProgramCannotStart())
+                throw UsageError("{}; nothing is analysed", *why);
+        }
     } catch (const UsageError& error) {
         SayOnStandardError(fmt::format("cluster: {}\n", error.what()));
         return static_cast<int>(ExitCode::WrongParameters);

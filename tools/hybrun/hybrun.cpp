@@ -50,7 +50,7 @@ std::vector<CommandOption> OptionsOf(Settings& settings) {
         {"/f:", "SPECTRA", "the spectra; an MGF file is shared among the processes", StoreText(settings.baseFile),
          true},
         {"/o:", "TABLE", "the result table", StoreText(settings.tsv), true},
-        {"/l:", "LIBRARY", "a library to search", AppendText(settings.lib)},
+        {"/l:", "FOLDER", "a library to search, by the path of its folder", AppendText(settings.lib)},
         {"/n:", "N", "the number of search processes, 1 to 4",
          [&](std::string_view text) {
              StoreNumber(settings.threads)(text);

@@ -73,8 +73,9 @@ std::vector<CommandOption> OptionsOf(Command& command) {
         {"/i:", "FILE", "take all settings from the section [ON-SITE PARMS] of this file",
          StoreText(command.parameterFile), true},
         {"/s:", "PROGRAM", "the search program", StoreText(command.search.program), true},
-        {"/ro:", "FOLDER", "the folder of the libraries", StoreText(command.search.root)},
-        {"/l:", "LIBRARY", "a library to search; may be repeated", AppendText(command.search.libraries)},
+        {"/ro:", "FOLDER", "the folder that holds the libraries and dbs.txt", StoreText(command.search.root)},
+        {"/l:", "FOLDER", "a library to search, by the path of its folder; may be repeated",
+         AppendText(command.search.libraries)},
         {"/ri:", "TEXT", "the retention-index option of the search (sat15rVW)",
          StoreText(command.search.retentionOption)},
         {"/mz:", "M/Z", "the lowest m/z of the search (1)", number(command.search.lowestMz)},
@@ -211,9 +212,19 @@ int RunDravoMain(std::span<const std::string> arguments) {
             throw UsageError("unknown option {}: RunDravo takes one data file, its first argument", other);
         });
         RefuseToReplaceTheRun(command);
+        if (command.buildCalibration == 0 && command.search.IsAskedFor()) {
+            if (const auto why = command.search.WhyALibraryCannotBeSearched())
+                throw UsageError("{}; nothing is analysed", *why);
+        }
     } catch (const UsageError& error) {
         Complain(error.what());
         return WrongOption;
+    }
+    if (command.buildCalibration == 0 && command.search.IsAskedFor()) {
+        if (const auto why = command.search.WhyTheProgramCannotStart()) {
+            Complain(fmt::format("{}; nothing is analysed", *why));
+            return CannotStart;
+        }
     }
 
     if (command.buildCalibration != 0)

@@ -1,5 +1,7 @@
 #include "runkelpa/command_file.h"
 
+#include <iterator>
+
 #include "base/command_line.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -29,6 +31,15 @@ SearchCommand ReadCommandFile(const fs::path& path) {
     if (words.empty())
         throw Error("{} holds no command", path.string());
     return {LocateProgram(words.front(), fs::absolute(path).parent_path()), {words.begin() + 1, words.end()}};
+}
+
+std::vector<fs::path> LibrariesOf(const SearchCommand& command) {
+    std::vector<fs::path> libraries;
+    for (auto word = command.arguments.begin(); word != command.arguments.end(); ++word) {
+        if ((*word == "/LIB" || *word == "/MAIN" || *word == "/REPL") && std::next(word) != command.arguments.end())
+            libraries.emplace_back(*++word);
+    }
+    return libraries;
 }
 
 }  // namespace zarnms::kelpa

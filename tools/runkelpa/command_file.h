@@ -15,4 +15,7 @@ struct SearchCommand {
 /// relative one starts at the file's folder or, when nothing is there, at this program's. Throws `Error`.
 SearchCommand ReadCommandFile(const std::filesystem::path& path);
 
+/// The libraries that the command names, each by the option with which the search program takes a library.
+std::vector<std::filesystem::path> LibrariesOf(const SearchCommand& command);
+
 }  // namespace zarnms::kelpa

@@ -1,8 +1,11 @@
 #include "runkelpa/runkelpa.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 
@@ -13,6 +16,7 @@
 #include "base/process.h"
 #include "base/scratch_file.h"
 #include "dravo/signal/recording.h"
+#include "engine/library/library_kind.h"
 #include "formats/mgf.h"
 #include "formats/result_name.h"
 #include "formats/runs/run_file.h"
@@ -127,6 +131,29 @@ std::string Search(SearchCommand command, const fs::path& spectra) {
     return ReadFile(table.Path());
 }
 
+/// A library that is not there, or a program that cannot be started, is found before anything is written: the search
+/// would fail only once the new spectra had replaced the earlier ones, and the earlier table of hits had gone with
+/// them.
+void RefuseASearchThatCannotBeMade(const SearchCommand& command) {
+    using enum ExitCode;
+    FailingWith(BadInput, [&] {
+        for (const fs::path& library : LibrariesOf(command)) {
+            try {
+                static_cast<void>(engine::ReadLibraryKind(library));
+            } catch (const Error& error) {
+                throw Error("{}; nothing is analysed", error.what());
+            }
+        }
+    });
+    FailingWith(SearchFailed, [&] {
+        std::error_code error;
+        if (fs::is_directory(command.program, error) || access(command.program.c_str(), X_OK) != 0) {
+            throw Error("Cannot start {}: {}; nothing is analysed", command.program.string(),
+                        std::strerror(fs::is_directory(command.program, error) ? EISDIR : errno));
+        }
+    });
+}
+
 void Identify(const fs::path& commandFile, const fs::path& data, const fs::path& folder) {
     using enum ExitCode;
     const SearchCommand command = FailingWith(BadInput, [&] { return ReadCommandFile(commandFile); });
@@ -148,6 +175,7 @@ void Identify(const fs::path& commandFile, const fs::path& data, const fs::path&
         if (error)
             throw Error("cannot make the folder of results {}: {}", folder.string(), error.message());
     });
+    RefuseASearchThatCannotBeMade(command);
     WriteSpectra(base, run);
 
     const std::string found = FailingWith(SearchFailed, [&] { return Search(command, base + ".mgf"); });

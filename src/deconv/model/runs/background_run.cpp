@@ -287,6 +287,9 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
     } else {
         SettleRunFiles(engine.Companions(), outcome.run.resultName, outcome.run.inputPath, false,
                        RunErrorText(outcome, RunManner::InBackground));
+        outcome.earlierResultsBack =
+            ReadRunFile(engine.Companions(), outcome.run.resultName) &&
+            QFileInfo(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::table)).isFile();
     }
     return outcome;
 }
@@ -315,7 +318,9 @@ QString BackgroundRun::CauseOfFailure(std::span<const std::string_view> marks) {
 }
 
 void ShowRunError(const RunOutcome& outcome, RunManner manner) {
-    ShowUnlessEmpty(RunErrorText(outcome, manner));
+    // Without a word, the user could not tell whether the failure had cost the results of the earlier run as well.
+    const QString back = outcome.earlierResultsBack ? "\nThe results of the earlier run of that name are back." : "";
+    ShowUnlessEmpty(RunErrorText(outcome, manner) + back);
 }
 
 void ShowWhyNothingWasIdentified(const RunOutcome& outcome) {

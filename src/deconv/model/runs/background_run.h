@@ -37,6 +37,8 @@ struct RunOutcome {
     bool hybridFailed = false;
     /// Of such a stage: why, found as `cause` is for the first stage.
     QString hybridCause;
+    /// Of a failed run: whether earlier results of its name have come back, as its failure gave them back.
+    bool earlierResultsBack = false;
 
     bool Succeeded() const { return exitCode == 0; }
 };

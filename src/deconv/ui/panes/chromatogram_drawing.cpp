@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPaintEngine>
 
+#include <algorithm>
 #include <cmath>
 
 #include "deconv/model/results_settings.h"
@@ -159,10 +160,12 @@ std::optional<int> ChromatogramDrawing::RowAt(const QPointF& point) const {
 }
 
 std::optional<ChromatogramRanges> ChromatogramDrawing::ZoomTo(const QRectF& dragged) const {
-    const QRectF part = dragged & dataRect;
     // What lies outside the plot counts for nothing: a drag that reaches into it by a pixel or two would zoom to what
-    // is shown.
-    if (part.isEmpty() || (part.width() < leastDragPixels && part.height() < leastDragPixels))
+    // is shown. A drag straight along one axis has no extent along the other, and so is no rectangle to intersect.
+    const QRectF drag = dragged.normalized();
+    const QRectF part(QPointF(std::max(drag.left(), dataRect.left()), std::max(drag.top(), dataRect.top())),
+                      QPointF(std::min(drag.right(), dataRect.right()), std::min(drag.bottom(), dataRect.bottom())));
+    if (part.width() < 0 || part.height() < 0 || (part.width() < leastDragPixels && part.height() < leastDragPixels))
         return std::nullopt;
     const auto across = [this](double x) { return (x - dataRect.left()) / dataRect.width(); };
     const auto up = [this](double y) { return (dataRect.bottom() - y) / dataRect.height(); };
