@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <cstring>
 
@@ -99,6 +100,27 @@ TEST_F(RowList, ASortedColumnHasRoomForItsTitleBesideTheArrow) {
     list.setColumnWidth(massColumn, 300);
     emit list.header()->sectionClicked(massColumn);
     EXPECT_EQ(list.columnWidth(massColumn), 300) << "a wider column stays as the user made it";
+}
+
+// Rows come into sight by scrolling up or down. Scrolled sideways to the column last clicked, as when the pane was
+// resized or its window came to the front, the list hid the numbers and sources of its rows.
+TEST_F(RowList, ARowIsBroughtIntoSightWithoutScrollingSideways) {
+    list.SetRowCount(200);
+    document.frame.show();
+    for (int column = 0; column < 3; ++column)
+        list.setColumnWidth(column, list.width());
+    QCoreApplication::processEvents();
+    ASSERT_GT(list.horizontalScrollBar()->maximum(), 0);
+
+    const QModelIndex farCell = list.model()->index(150, 2);
+    list.selectionModel()->setCurrentIndex(farCell, QItemSelectionModel::ClearAndSelect);
+    list.scrollTo(list.currentIndex());
+    EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(list.viewport()->rect().contains(QPoint(1, list.visualRect(farCell).center().y())));
+
+    list.horizontalScrollBar()->setValue(120);
+    list.SelectOnly(3);
+    EXPECT_EQ(list.horizontalScrollBar()->value(), 120) << "the user's own scrolling stays";
 }
 
 TEST(RowRuns, SelectedRowsAreRestoredAsRunsOfConsecutiveRows) {

@@ -363,6 +363,14 @@ void CRowListView::resizeEvent(QResizeEvent* event) {
     });
 }
 
+void CRowListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // The current cell is in the column last clicked. Scrolled to it, as when the pane was resized or its window came
+    // to the front, the list hid its first columns, the numbers and sources of its rows.
+    const int across = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(across);
+}
+
 int CRowListView::FirstColumnCode() const {
     return rows->codes.empty() ? 0 : rows->codes[header()->logicalIndex(0)];
 }

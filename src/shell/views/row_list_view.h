@@ -60,6 +60,9 @@ public:
 
     std::unique_ptr<CPrintJob> MakePrintJob() const;
 
+    /// Brings the row of the index into sight by scrolling up or down only; sideways the list stays where it is.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     struct Sorted {
         bool descending = false;
