@@ -123,6 +123,24 @@ TEST_F(RowList, ARowIsBroughtIntoSightWithoutScrollingSideways) {
     EXPECT_EQ(list.horizontalScrollBar()->value(), 120) << "the user's own scrolling stays";
 }
 
+// Before the names: a column of 100. The names want 200 and give way down to 100; after them, two columns of 80.
+TEST(NamesInRoom, TheNamesGiveWayToTheColumnNextToThemAloneAndTakeWhatIsLeftOver) {
+    const int widths[] = {100, 200, 80, 80};
+    const struct {
+        int room;
+        int names;
+    } cases[] = {
+        {460, 200},  // everything fits
+        {600, 200},  // the last column takes what is over
+        {450, 270},  // the second column after them does not fit unless the names give way to it: they do not
+        {380, 200}, {330, 150},  // the names give way to the column next to them
+        {280, 100}, {250, 150},  // a column that does not fit even so starts at the edge
+        {90, 200},               // the columns before the names fill the list
+    };
+    for (const auto& [room, names] : cases)
+        EXPECT_EQ(NameWidthInRoom(widths, 1, room, 100), names) << room;
+}
+
 TEST(RowRuns, SelectedRowsAreRestoredAsRunsOfConsecutiveRows) {
     using Runs = std::vector<std::pair<int, int>>;
     const struct {
