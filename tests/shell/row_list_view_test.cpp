@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <cstring>
 
@@ -99,6 +100,45 @@ TEST_F(RowList, ASortedColumnHasRoomForItsTitleBesideTheArrow) {
     list.setColumnWidth(massColumn, 300);
     emit list.header()->sectionClicked(massColumn);
     EXPECT_EQ(list.columnWidth(massColumn), 300) << "a wider column stays as the user made it";
+}
+
+// Rows come into sight by scrolling up or down. Scrolled sideways to the column last clicked, as when the pane was
+// resized or its window came to the front, the list hid the numbers and sources of its rows.
+TEST_F(RowList, ARowIsBroughtIntoSightWithoutScrollingSideways) {
+    list.SetRowCount(200);
+    document.frame.show();
+    for (int column = 0; column < 3; ++column)
+        list.setColumnWidth(column, list.width());
+    QCoreApplication::processEvents();
+    ASSERT_GT(list.horizontalScrollBar()->maximum(), 0);
+
+    const QModelIndex farCell = list.model()->index(150, 2);
+    list.selectionModel()->setCurrentIndex(farCell, QItemSelectionModel::ClearAndSelect);
+    list.scrollTo(list.currentIndex());
+    EXPECT_EQ(list.horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(list.viewport()->rect().contains(QPoint(1, list.visualRect(farCell).center().y())));
+
+    list.horizontalScrollBar()->setValue(120);
+    list.SelectOnly(3);
+    EXPECT_EQ(list.horizontalScrollBar()->value(), 120) << "the user's own scrolling stays";
+}
+
+// Before the names: a column of 100. The names want 200 and give way down to 100; after them, two columns of 80.
+TEST(NamesInRoom, TheNamesGiveWayToTheColumnNextToThemAloneAndTakeWhatIsLeftOver) {
+    const int widths[] = {100, 200, 80, 80};
+    const struct {
+        int room;
+        int names;
+    } cases[] = {
+        {460, 200},  // everything fits
+        {600, 200},  // the last column takes what is over
+        {450, 270},  // the second column after them does not fit unless the names give way to it: they do not
+        {380, 200}, {330, 150},  // the names give way to the column next to them
+        {280, 100}, {250, 150},  // a column that does not fit even so starts at the edge
+        {90, 200},               // the columns before the names fill the list
+    };
+    for (const auto& [room, names] : cases)
+        EXPECT_EQ(NameWidthInRoom(widths, 1, room, 100), names) << room;
 }
 
 TEST(RowRuns, SelectedRowsAreRestoredAsRunsOfConsecutiveRows) {

@@ -312,21 +312,29 @@ std::vector<int> CRowListView::WantedWidths(const std::vector<int>& codes) const
         return widths;
 
     // A column cut by the right edge shows a part of its title ("R.Mat" of R.Match) until the list is scrolled
-    // sideways. The names, which an ellipsis shortens anyway, give way to the columns after them, down to half their
-    // width; a column that does not fit even so starts at the edge, out of sight but for the scroll bar.
-    const int room = viewport()->width();
-    const auto at = name - codes.begin();
-    const int before = std::accumulate(widths.begin(), widths.begin() + at, 0);
-    const int total = std::accumulate(widths.begin(), widths.end(), 0);
-    if (total <= room || before >= room)
-        return widths;
-    int& nameWidth = widths[at];
-    const int least = std::max(nameWidth / 2, header()->minimumSectionSize());
-    int after = 0;
-    for (auto next = widths.begin() + at + 1; next != widths.end() && before + least + after + *next <= room; ++next)
-        after += *next;
-    nameWidth = std::max(room - before - after, least);
+    // sideways. The names, which an ellipsis shortens anyway, give way to it, down to half their width.
+    const auto at = static_cast<std::size_t>(name - codes.begin());
+    widths[at] =
+        NameWidthInRoom(widths, at, viewport()->width(), std::max(widths[at] / 2, header()->minimumSectionSize()));
     return widths;
+}
+
+int NameWidthInRoom(std::span<const int> widths, std::size_t name, int room, int least) {
+    const int before = std::accumulate(widths.begin(), widths.begin() + name, 0);
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    const int own = widths[name];
+    if (total <= room || before >= room)
+        return own;
+    // Only the column next to the names, where a list keeps its scores or its formulas, makes them narrower than they
+    // are. Brought in at that cost, the columns beyond had a wider list show shorter names: at full screen, the names
+    // of a tandem search cut to "Sulfamet..." for a column of precursor types.
+    auto next = widths.begin() + name + 1;
+    int after = 0;
+    if (next != widths.end() && before + least + *next <= room)
+        after += *next++;
+    for (; next != widths.end() && before + own + after + *next <= room; ++next)
+        after += *next;
+    return std::max(room - before - after, least);
 }
 
 std::vector<int> CRowListView::AppliedWidthsInOrder() const {
@@ -361,6 +369,14 @@ void CRowListView::resizeEvent(QResizeEvent* event) {
         if (WantedCodes() != appliedCodes || WantedWidths(appliedCodes) != AppliedWidthsInOrder())
             SetColumnState(GetColumnState());
     });
+}
+
+void CRowListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // The current cell is in the column last clicked. Scrolled to it, as when the pane was resized or its window came
+    // to the front, the list hid its first columns, the numbers and sources of its rows.
+    const int across = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(across);
 }
 
 int CRowListView::FirstColumnCode() const {

@@ -60,6 +60,9 @@ public:
 
     std::unique_ptr<CPrintJob> MakePrintJob() const;
 
+    /// Brings the row of the index into sight by scrolling up or down only; sideways the list stays where it is.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     struct Sorted {
         bool descending = false;
@@ -88,7 +91,8 @@ protected:
     virtual Locators DraggedSpectra() const { return {}; }
 
     /// Until the user orders the columns, the name moves ahead of those that would push it out of sight. Unless the
-    /// user has widened it, it gives way to the columns after it, so that none is cut by the right edge.
+    /// user has widened it, it gives way to the column after it, so that none is cut by the right edge
+    /// (`NameWidthInRoom`).
     void KeepNameInSight() { keepsNameInSight = true; }
 
     void SetLook(const QFont& font, const QColor& background, const QColor& text);
@@ -132,6 +136,12 @@ private:
     bool selectingForTheProgram = false;
     bool keepsNameInSight = false;
 };
+
+/// The width that the names take among columns of the given widths, `name` being theirs, in a list `room` wide, so that
+/// no column is cut by the right edge: they give way, down to `least`, to the column next to them, and to the columns
+/// beyond only the room that they leave at their own width; a column that does not fit starts at the edge. Their own
+/// width when everything fits, or when the columns before them fill the list.
+int NameWidthInRoom(std::span<const int> widths, std::size_t name, int room, int least);
 
 /// The runs of consecutive rows, each as its first and last row, of rows in ascending order.
 std::vector<std::pair<int, int>> ConsecutiveRuns(std::span<const int> rows);
