@@ -8,7 +8,9 @@ namespace zarnms::chem {
 
 namespace {
 
-double Distance(const Point2& a, const Point2& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Distance(const Point2& a, const Point2& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 /// Twice the signed area of the triangle a, b, c: positive when c lies left of the line from a to b.
 double Turn(const Point2& a, const Point2& b, const Point2& c) {

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -206,7 +206,8 @@ std::shared_mutex& DepictorFlagLock() {
     return lock;
 }
 
-void LayOutByRdkit(RDKit::RWMol& graph, unsigned flipsPerSample = 0, unsigned samples = 0, bool permuteBranches = false) {
+void LayOutByRdkit(RDKit::RWMol& graph, unsigned flipsPerSample = 0, unsigned samples = 0,
+                   bool permuteBranches = false) {
     const std::shared_lock shared(DepictorFlagLock());
     RDDepict::compute2DCoords(graph, nullptr, true, true, flipsPerSample, samples, /*sampleSeed=*/1, permuteBranches);
 }
