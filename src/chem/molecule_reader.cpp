@@ -199,33 +199,25 @@ LayoutFaults FaultsOf(const RDKit::RWMol& graph) {
     return CountLayoutFaults(points, bonds);
 }
 
-/// RDKit's choice between its own layout and CoordGen is a global flag. Its own layouts share this lock and run side
-/// by side; one with CoordGen holds it alone, for as long as the flag is set.
-std::shared_mutex& DepictorFlagLock() {
-    static std::shared_mutex lock;
-    return lock;
+/// RDKit chooses between its own layout and CoordGen by a flag of the whole library, which every layout reads, and
+/// which a layout on another thread must not see change. So it is set once, before the first layout, to CoordGen, and
+/// RDKit's own layouts are asked for by name, which overrides it.
+void ChooseCoordGenUnlessOverridden() {
+    static std::once_flag once;
+    std::call_once(once, [] { RDDepict::preferCoordGen = true; });
 }
 
-void LayOutByRdkit(RDKit::RWMol& graph, unsigned flipsPerSample = 0, unsigned samples = 0,
-                   bool permuteBranches = false) {
-    const std::shared_lock shared(DepictorFlagLock());
-    RDDepict::compute2DCoords(graph, nullptr, true, true, flipsPerSample, samples, /*sampleSeed=*/1, permuteBranches);
+void LayOutByRdkit(RDKit::RWMol& graph, bool permuteBranches = false) {
+    ChooseCoordGenUnlessOverridden();
+    RDDepict::compute2DCoords(graph, nullptr, /*canonOrient=*/true, /*clearConfs=*/true, 0, 0, 0, permuteBranches,
+                              /*forceRDKit=*/true);
 }
 
 /// CoordGen draws large rings as wide polygons that the rest is hung on, where RDKit's own layout crushes them into
 /// a few fused rings; its bonds are scaled to those of the other layouts.
 void LayOutByCoordGen(RDKit::RWMol& graph) {
-    {
-        const std::unique_lock alone(DepictorFlagLock());
-        RDDepict::preferCoordGen = true;
-        try {
-            RDDepict::compute2DCoords(graph);
-        } catch (...) {
-            RDDepict::preferCoordGen = false;
-            throw;
-        }
-        RDDepict::preferCoordGen = false;
-    }
+    ChooseCoordGenUnlessOverridden();
+    RDDepict::compute2DCoords(graph);
     RDKit::Conformer& drawing = graph.getConformer();
     double sum = 0;
     for (const RDKit::Bond* bond : graph.bonds())
@@ -259,7 +251,7 @@ void LayOutWithFewestFaults(RDKit::RWMol& graph) {
     };
     consider(LayOutByCoordGen);
     if (fewest.Total() > 0)
-        consider([](RDKit::RWMol& same) { LayOutByRdkit(same, 0, 0, true); });
+        consider([](RDKit::RWMol& same) { LayOutByRdkit(same, true); });
     graph.clearConformers();
     graph.addConformer(new RDKit::Conformer(best), true);
 }
