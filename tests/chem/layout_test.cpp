@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -57,6 +58,21 @@ TEST(LayOut, DrawsLargeRingsWithoutOverlaps) {
     };
     for (const char* smiles : structures)
         EXPECT_EQ(CountLayoutFaults(MoleculeFromSmiles(smiles)), LayoutFaults{}) << smiles;
+}
+
+/// Structures that RDKit's usual layout draws well keep its drawing, whose bonds all have the standard length, as the
+/// minimised drawings of CoordGen's do not.
+TEST(LayOut, KeepsTheUsualDrawingWhereItHasNoFaults) {
+    for (const char* smiles : {"CC(C)Cc1ccc(cc1)C(C)C(=O)O", "CN1C=NC2=C1C(=O)N(C(=O)N2C)C",
+                               "CC[C@H](C)[C@H](NC(=O)[C@@H](N)CCC(=O)O)C(=O)O"}) {
+        const Molecule molecule = MoleculeFromSmiles(smiles);
+        ASSERT_EQ(CountLayoutFaults(molecule), LayoutFaults{}) << smiles;
+        for (const Bond& bond : molecule.bonds) {
+            const Atom& from = molecule.atoms[bond.from];
+            const Atom& to = molecule.atoms[bond.to];
+            EXPECT_NEAR(std::hypot(from.x - to.x, from.y - to.y), standardBondLength, 1e-3) << smiles;
+        }
+    }
 }
 
 /// The choice of layout is a setting of the whole program in RDKit: layouts on other threads must not see it.
