@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -67,6 +68,39 @@ TEST(PropertySheet, ShowsHelpOnlyForAPageThatHasSome) {
         ASSERT_TRUE(sheet.SetActivePage(page));
         EXPECT_EQ(help.isVisible(), page == 0) << page;
     }
+}
+
+// The pages are turned from the keyboard as in any dialog of pages, round the end of the list, and a page whose
+// field is refused keeps the user as a click on the list does.
+TEST(PropertySheet, CtrlTabTurnsThePagesAndPutsTheFocusOnTheFirstField) {
+    PropertySheet sheet(nullptr, "Sheet");
+    std::vector<int> values(3, 5);
+    for (int& value : values) {
+        auto* page = new PropertyPage(Sprintf("Page %d", &value - values.data()), {});
+        page->SetContent(Form({{"&Value", page->fields.Integer(value, 1, 9)}}));
+        sheet.AddPage(page);
+    }
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const auto press = [&sheet](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(sheet.focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+        return sheet.ActivePage();
+    };
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), 1);
+    EXPECT_EQ(press(Qt::Key_PageDown, Qt::ControlModifier), 2);
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), 0);
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier), 2);
+    EXPECT_EQ(press(Qt::Key_PageUp, Qt::ControlModifier), 1);
+    auto* field = qobject_cast<QLineEdit*>(sheet.focusWidget());
+    ASSERT_NE(field, nullptr) << "the focus is on the field of the page turned to";
+    EXPECT_TRUE(sheet.findChildren<QStackedWidget*>().front()->currentWidget()->isAncestorOf(field));
+
+    test::MessageRecorder messages;
+    field->setText("10");
+    EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), 1);
+    EXPECT_THAT(messages.texts, ElementsAre("Enter an integer between 1 and 9."));
 }
 
 // A window manager cuts a title wider than its window in the middle, where the subject of the dialog is named.

@@ -3,6 +3,7 @@
 #include <QScrollBar>
 
 #include <cstring>
+#include <ranges>
 
 #include "base/files.h"
 #include "platform/strings.h"
@@ -100,6 +101,33 @@ TEST_F(RowList, ASortedColumnHasRoomForItsTitleBesideTheArrow) {
     list.setColumnWidth(massColumn, 300);
     emit list.header()->sectionClicked(massColumn);
     EXPECT_EQ(list.columnWidth(massColumn), 300) << "a wider column stays as the user made it";
+}
+
+// The arrow points the way the values run down the list: down for a list whose largest value comes first. Some styles
+// draw the opposite, which read as an ascending sort to a user whose scores stood highest first.
+TEST_F(RowList, TheArrowOfADescendingSortPointsDown) {
+    constexpr int nameColumn = 1;
+    list.SetRowCount(5);
+    list.setColumnWidth(nameColumn, 200);
+    document.frame.show();
+    const QRect section(list.header()->sectionViewportPosition(nameColumn), 0, list.header()->sectionSize(nameColumn),
+                        list.header()->height());
+    const QImage unsorted = list.header()->grab(section).toImage();
+    emit list.header()->sectionClicked(nameColumn);
+    ASSERT_EQ(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    const QImage sorted = list.header()->grab(section).toImage();
+    ASSERT_EQ(sorted.size(), unsorted.size());
+
+    // The arrow is what the sort added to the right half of the section, past the title.
+    std::vector<int> arrowRows(sorted.height());
+    for (int y = 0; y < sorted.height(); ++y)
+        for (int x = sorted.width() / 2; x < sorted.width(); ++x)
+            arrowRows[y] += sorted.pixel(x, y) != unsorted.pixel(x, y) ? 1 : 0;
+    const auto drawn = [](int pixels) { return pixels > 0; };
+    const auto top = std::ranges::find_if(arrowRows, drawn);
+    const auto bottom = std::ranges::find_if(arrowRows | std::views::reverse, drawn);
+    ASSERT_NE(top, arrowRows.end()) << "no arrow was drawn";
+    EXPECT_GT(*top, *bottom) << "the arrow is widest at its foot, so it points up";
 }
 
 // Rows come into sight by scrolling up or down. Scrolled sideways to the column last clicked, as when the pane was

@@ -1,6 +1,8 @@
 #include "shell/dialogs/property_sheet.h"
 
+#include <QKeySequence>
 #include <QListWidget>
+#include <QShortcut>
 #include <QStackedWidget>
 
 #include "shell/dialogs/layout.h"
@@ -30,6 +32,28 @@ PropertySheet::PropertySheet(QWidget* parent, const QString& title)
             SetActivePage(pageList->currentRow());
     };
     connect(pageList, &QListWidget::currentRowChanged, this, followList, Qt::QueuedConnection);
+
+    // Ctrl+Tab and Ctrl+Page Down go to the next page, with their Shift and Page Up to the one before, as in every
+    // dialog of pages; past the last page comes the first.
+    const auto bind = [this](const QKeySequence& keys, int step) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { TurnPage(step); });
+    };
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)})
+        bind(keys, 1);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageUp)})
+        bind(keys, -1);
+}
+
+void PropertySheet::TurnPage(int step) {
+    const int count = static_cast<int>(std::ssize(pages));
+    if (count < 2 || !SetActivePage((ActivePage() + step + count) % count))
+        return;
+    const QWidget* page = pages[ActivePage()];
+    FocusFirstField([page](const QWidget* widget) { return page->isAncestorOf(widget); });
 }
 
 void PropertySheet::AddPage(PropertyPage* page) {

@@ -55,6 +55,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// Shows the page `step` places on, round the end of the list, with the focus on its first field.
+    void TurnPage(int step);
+
     std::vector<PropertyPage*> pages;
     QListWidget* pageList;
     QStackedWidget* pageStack;

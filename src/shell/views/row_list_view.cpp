@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
@@ -31,6 +33,22 @@ namespace {
 
 constexpr int nameCode = 3;
 constexpr int titleRow = -1;
+
+/// The header's sort arrow points the way the values run down the list: up when the smallest comes first, down when
+/// the largest does, as a chemist knows it from other programs. Qt's own styles disagree about it (Fusion on Linux
+/// points up for a descending sort), so the arrow is drawn as a plain up or down arrow of whatever style is in use.
+class SortArrowStyle final : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
+        if (element != PE_IndicatorHeaderArrow || !header || header->sortIndicator == QStyleOptionHeader::None)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // The header marks an ascending sort as "SortDown" and a descending one as "SortUp".
+        const bool descending = header->sortIndicator == QStyleOptionHeader::SortUp;
+        QProxyStyle::drawPrimitive(descending ? PE_IndicatorArrowDown : PE_IndicatorArrowUp, option, painter, widget);
+    }
+};
 
 /// The columns that hold words; numbers are centred.
 Qt::Alignment AlignmentOf(int code) {
@@ -108,6 +126,9 @@ CRowListView::CRowListView(CZarnmsDocument& document) : DocumentView(*this, docu
     header()->setFirstSectionMovable(true);
     header()->setStretchLastSection(true);
     header()->setTextElideMode(Qt::ElideRight);
+    auto* arrows = new SortArrowStyle;
+    arrows->setParent(header());
+    header()->setStyle(arrows);
     connect(header(), &QHeaderView::sectionClicked, this, &CRowListView::OnHeaderClick);
 
     const auto hasRows = [this] { return RowCount() > 0; };
