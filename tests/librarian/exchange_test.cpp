@@ -159,8 +159,10 @@ TEST_F(Exchange, RowsThatAnOverwriteReplacesCanBePastedBackWhenTheyHoldTheOnlyCo
     ImportText(threeSpectra);
     ImportText(one, SpecListMode::Overwrite);
     ASSERT_EQ(Names(), "D");
+    EXPECT_TRUE(progress.statuses.last().startsWith("The 3 rows that the import replaced can be pasted back"));
     paste.Paste();
     EXPECT_EQ(Names(), "A B C D");
+    EXPECT_EQ(progress.statuses.last(), "") << "the note is spent";
 
     const SharedState::Locators copied{Read("mainlib", 1)->locator};
     bench.CopyList() = copied;

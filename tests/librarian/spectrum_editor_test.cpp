@@ -249,8 +249,9 @@ TEST_F(SpectrumEditor, EscapeAndClosingAskBeforeTheyDiscardWhatWasTyped) {
         List({Locate("mainlib", tolueneId)});
         Edit(0, [&](QDialog& editor) {
             Enter(editor, "Name", "Renamed");
+            messages.answers = {test::MessageRecorder::enter};
             leave(editor);
-            EXPECT_TRUE(editor.isVisible()) << "an edited field is kept as a typed peak is";
+            EXPECT_TRUE(editor.isVisible()) << "an edited field is kept as a typed peak is, also by Enter";
             messages.answers = {yes};
             leave(editor);
             EXPECT_FALSE(editor.isVisible());

@@ -134,6 +134,8 @@ TEST_F(LibrarySearchWindow, TheHitListHasRoomForTheFormulasThatTheSpecListHolds)
         }
         return 0;
     };
+    // Where the formulas stand last in the Spec List, they take the room that the names leave.
+    frame.SpecListPane().Names().header()->setStretchLastSection(false);
     const int specList = widthOfFormulas(frame.SpecListPane().Names());
     ASSERT_GT(specList, 0);
     EXPECT_GE(widthOfFormulas(hits.Names()), specList);

@@ -124,7 +124,11 @@ void CDlgSpectEdit::closeEvent(QCloseEvent* event) {
 }
 
 bool CDlgSpectEdit::MayDiscard() {
-    return !(isModified || peaks->HasTypedPeak()) || AskYesNo("The spectrum has not been stored. Discard the changes?");
+    // Enter keeps the edits: a key pressed in haste after a stray Escape, as when typing synonyms, would take them all.
+    return !(isModified || peaks->HasTypedPeak()) ||
+           Ask({.text = "The spectrum has not been stored. Discard the changes?",
+                .answers = {"&Yes", "&No"},
+                .defaultAnswer = 1}) == 0;
 }
 
 QLayout* CDlgSpectEdit::SourceRow() {

@@ -1,6 +1,7 @@
 #include "librarian/spec_list/spec_list_paste.h"
 
 #include "librarian/exchange/import.h"
+#include "platform/progress.h"
 #include "shell/structure_exchange.h"
 
 namespace zarnms {
@@ -19,6 +20,8 @@ void SpecListPaste::Paste() const {
         InsertClipboardSpectra(workbench);
     else
         workbench.SpecList().AddToSpecList(workbench.CopyList(), true);
+    // A note that rows can be pasted back, as an import that replaced them leaves, is spent once they are.
+    ShowStatus({});
 }
 
 bool SpecListPaste::ClipboardIsNewer() const {

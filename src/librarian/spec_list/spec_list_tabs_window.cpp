@@ -3,6 +3,7 @@
 #include "common/engine_client/spectrum_access.h"
 #include "librarian/exchange/import.h"
 #include "librarian/spec_list/spec_list_views.h"
+#include "platform/progress.h"
 #include "shell/commands/pane_command_ids.h"
 #include "shell/shared_state.h"
 #include "shell/structure_exchange.h"
@@ -91,10 +92,11 @@ void CSpecListTabsWnd::BindCommands() {
         .EnabledWhen(IsMDLClipboardAvailable);
 }
 
-/// Erased rows, too, can be pasted back.
+/// Erased rows, too, can be pasted back, in place of any that a note in the status bar still offers.
 void CSpecListTabsWnd::RemoveSelected() {
     const WaitCursor waiting;
     workbench.CopyList() = SelectedSpectra();
+    ShowStatus({});
     workbench.SpecList().RemoveFromSpecList(GetSelection());
 }
 
