@@ -222,28 +222,6 @@ TEST_F(LibrarianWindow, TheFormulasOfPesticidesAndDrugsAreNotCutShort) {
     }
 }
 
-// In a narrow pane, as a window of 1024 pixels gives, the names gave way to the formulas until they read "Meth...".
-TEST_F(LibrarianWindow, InANarrowPaneTheNamesKeepRoomBesideTheFormulas) {
-    CRowListView& names = list.Names();
-    const QAbstractItemModel& model = *names.model();
-    const auto column = [&](const QString& title) {
-        for (int at = 0; at < model.columnCount(); ++at) {
-            if (model.headerData(at, Qt::Horizontal).toString() == title)
-                return at;
-        }
-        return -1;
-    };
-    ASSERT_GE(column("Formula"), 0);
-    const int name = column("Name");
-    const int readable = names.fontMetrics().horizontalAdvance("Methyl isobutyl ether");
-    for (const int width : {340, 420, 700}) {
-        SCOPED_TRACE(width);
-        names.resize(width, 300);
-        QCoreApplication::processEvents();
-        EXPECT_GE(names.columnWidth(name), readable);
-    }
-}
-
 TEST_F(LibrarianWindow, TheLayoutIsFoundAgainAsItWasLeft) {
     bench.Trigger(cmd::changeLayout);
     bench.Trigger(cmd::changeLayout);

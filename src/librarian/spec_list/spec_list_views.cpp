@@ -72,10 +72,9 @@ int CNamesView::DefaultWidth(int code) const {
         case SpecListColumn::Number: return std::max(byTitle, widthOf("0000000"));
         case SpecListColumn::Source: return Properties().shortLibraryName ? byTitle : widthOf("0000000000");
         case SpecListColumn::Formula: return std::max(byTitle, FormulaWidth());
-        // Stretched over the rest of the pane where it stands last. Where the pane is narrow, it gives way to the
-        // column after it down to half of this, which still shows a name such as "Methyl isobutyl ether" whole
-        // rather than "Meth..." beside a formula column that tandem spectra often leave empty.
-        case SpecListColumn::Name: return widthOf("000000000000000000000000");
+        // Stretched over the rest of the pane, which a wide default would make scroll sideways, and keeps the formulas
+        // before the names that the default order gives them in a window of the usual size.
+        case SpecListColumn::Name: return widthOf("000000000000");
         default: return byTitle;
     }
 }
