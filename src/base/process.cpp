@@ -225,6 +225,17 @@ std::vector<int> WaitForAll(std::span<ChildProcess> children) {
     return ended;
 }
 
+std::optional<std::string> WhyProgramCannotStart(const std::filesystem::path& program) try {
+    const std::filesystem::path found = FindProgram(program);
+    if (std::error_code error; std::filesystem::is_directory(found, error))
+        return fmt::format("Cannot start {}: {}", program.string(), std::strerror(EISDIR));
+    if (access(found.c_str(), X_OK) != 0)
+        return fmt::format("Cannot start {}: {}", program.string(), std::strerror(errno));
+    return std::nullopt;
+} catch (const Error& error) {
+    return error.what();
+}
+
 ChildProcess::ChildProcess(const std::filesystem::path& program, std::span<const std::string> arguments,
                            const std::filesystem::path& log, const std::filesystem::path& workingFolder,
                            ChildLifetime lifetime, std::span<const std::string> environment) {

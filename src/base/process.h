@@ -69,6 +69,10 @@ private:
     std::optional<int> endingSignal;
 };
 
+/// Why `ChildProcess` could not start the program, in the words its start would fail with: it is not found, is a
+/// folder or may not be executed. Nothing where it can be started. Asked before work that a failed start would cost.
+std::optional<std::string> WhyProgramCannotStart(const std::filesystem::path& program);
+
 /// Names the process with that id for as long as it has not been reaped, which the id alone does not: the system gives
 /// it to another process later. Empty when there is no such process.
 std::string ProcessIdentity(pid_t id);

@@ -1,11 +1,8 @@
 #include "dravo/component_search.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "base/captured_output.h"
 #include "base/error.h"
@@ -50,12 +47,7 @@ std::optional<std::string> ComponentSearch::WhyALibraryCannotBeSearched() const 
 }
 
 std::optional<std::string> ComponentSearch::WhyTheProgramCannotStart() const {
-    // As starting it would say.
-    if (std::error_code error; std::filesystem::is_directory(program, error))
-        return fmt::format("Cannot start {}: {}", program.string(), std::strerror(EISDIR));
-    if (access(program.c_str(), X_OK) != 0)
-        return fmt::format("Cannot start {}: {}", program.string(), std::strerror(errno));
-    return std::nullopt;
+    return WhyProgramCannotStart(program);
 }
 
 int ComponentSearch::Run(const std::filesystem::path& report, const std::filesystem::path& log,

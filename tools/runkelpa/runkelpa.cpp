@@ -1,11 +1,8 @@
 #include "runkelpa/runkelpa.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <initializer_list>
 #include <optional>
 
@@ -146,11 +143,8 @@ void RefuseASearchThatCannotBeMade(const SearchCommand& command) {
         }
     });
     FailingWith(SearchFailed, [&] {
-        std::error_code error;
-        if (fs::is_directory(command.program, error) || access(command.program.c_str(), X_OK) != 0) {
-            throw Error("Cannot start {}: {}; nothing is analysed", command.program.string(),
-                        std::strerror(fs::is_directory(command.program, error) ? EISDIR : errno));
-        }
+        if (const auto why = WhyProgramCannotStart(command.program))
+            throw Error("{}; nothing is analysed", *why);
     });
 }
 
