@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +21,6 @@
 #include "base/text.h"
 #include "chem/abbreviations.h"
 #include "chem/glycan_lines.h"
-#include "chem/layout_faults.h"
 #include "chem/molecule_text.h"
 #include "chem/rdkit_graph.h"
 
@@ -185,76 +183,6 @@ void MarkDoubleBondsOfUnknownGeometry(RDKit::RWMol& graph) {
     }
 }
 
-LayoutFaults FaultsOf(const RDKit::RWMol& graph) {
-    const RDKit::Conformer& drawing = graph.getConformer();
-    std::vector<Point2> points;
-    points.reserve(graph.getNumAtoms());
-    for (const RDGeom::Point3D& point : drawing.getPositions())
-        points.push_back({point.x, point.y});
-    std::vector<std::pair<int, int>> bonds;
-    bonds.reserve(graph.getNumBonds());
-    for (const RDKit::Bond* bond : graph.bonds())
-        bonds.emplace_back(bond->getBeginAtomIdx(), bond->getEndAtomIdx());
-    return CountLayoutFaults(points, bonds);
-}
-
-/// RDKit chooses between its own layout and CoordGen by a flag of the whole library, which every layout reads, and
-/// which a layout on another thread must not see change. So it is set once, before the first layout, to CoordGen, and
-/// RDKit's own layouts are asked for by name, which overrides it.
-void ChooseCoordGenUnlessOverridden() {
-    static std::once_flag once;
-    std::call_once(once, [] { RDDepict::preferCoordGen = true; });
-}
-
-void LayOutByRdkit(RDKit::RWMol& graph, bool permuteBranches = false) {
-    ChooseCoordGenUnlessOverridden();
-    RDDepict::compute2DCoords(graph, nullptr, /*canonOrient=*/true, /*clearConfs=*/true, 0, 0, 0, permuteBranches,
-                              /*forceRDKit=*/true);
-}
-
-/// CoordGen draws large rings as wide polygons that the rest is hung on, where RDKit's own layout crushes them into
-/// a few fused rings; its bonds are scaled to those of the other layouts.
-void LayOutByCoordGen(RDKit::RWMol& graph) {
-    ChooseCoordGenUnlessOverridden();
-    RDDepict::compute2DCoords(graph);
-    RDKit::Conformer& drawing = graph.getConformer();
-    double sum = 0;
-    for (const RDKit::Bond* bond : graph.bonds())
-        sum += (drawing.getAtomPos(bond->getBeginAtomIdx()) - drawing.getAtomPos(bond->getEndAtomIdx())).length();
-    if (graph.getNumBonds() == 0 || !(sum > 0))
-        return;
-    const double scale = standardBondLength * graph.getNumBonds() / sum;
-    for (RDGeom::Point3D& point : drawing.getPositions())
-        point *= scale;
-}
-
-/// RDKit's usual layout, which draws most structures well and is kept for them. Where it draws atoms over each other,
-/// bonds across each other or bonds of odd lengths, CoordGen and a search among flipped branches are tried too, and the
-/// drawing with the fewest such faults is taken; the usual one where they tie.
-void LayOutWithFewestFaults(RDKit::RWMol& graph) {
-    LayOutByRdkit(graph);
-    LayoutFaults fewest = FaultsOf(graph);
-    if (fewest.Total() == 0)
-        return;
-    RDKit::Conformer best = graph.getConformer();
-    const auto consider = [&](const auto& layOut) {
-        try {
-            layOut(graph);
-        } catch (const std::exception&) {
-            return;  // The drawing that there is stays.
-        }
-        if (const LayoutFaults faults = FaultsOf(graph); faults.Total() < fewest.Total()) {
-            fewest = faults;
-            best = graph.getConformer();
-        }
-    };
-    consider(LayOutByCoordGen);
-    if (fewest.Total() > 0)
-        consider([](RDKit::RWMol& same) { LayOutByRdkit(same, true); });
-    graph.clearConformers();
-    graph.addConformer(new RDKit::Conformer(best), true);
-}
-
 void LayOut(RDKit::RWMol& graph) {
     if (graph.getNumAtoms() > mostLaidOutAtoms)
         throw Error("a structure of {} atoms is too large to be laid out", graph.getNumAtoms());
@@ -266,7 +194,7 @@ void LayOut(RDKit::RWMol& graph) {
         bond->clearProp(property::_MolFileBondCfg);
     }
     ops::assignStereochemistry(graph, true, true);
-    LayOutWithFewestFaults(graph);
+    RDDepict::compute2DCoords(graph, nullptr, true);
     RDDepict::straightenDepiction(graph, -1, /*minimizeRotation=*/true);
     RDKit::WedgeMolBonds(graph, &graph.getConformer());
     MarkDoubleBondsOfUnknownGeometry(graph);
