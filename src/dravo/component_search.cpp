@@ -36,14 +36,7 @@ std::vector<std::string> ComponentSearch::Arguments(const std::filesystem::path&
 }
 
 std::optional<std::string> ComponentSearch::WhyALibraryCannotBeSearched() const {
-    for (const std::filesystem::path& library : libraries) {
-        try {
-            static_cast<void>(engine::ReadLibraryKind(library));
-        } catch (const Error& error) {
-            return error.what();
-        }
-    }
-    return std::nullopt;
+    return engine::WhyNotALibrary(libraries);
 }
 
 std::optional<std::string> ComponentSearch::WhyTheProgramCannotStart() const {

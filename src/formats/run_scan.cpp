@@ -66,6 +66,15 @@ std::optional<Polarity> PolarityOfFilterLine(std::string_view filterLine) {
     return std::nullopt;
 }
 
+std::optional<Polarity> PolarityNamed(std::string_view polarity) {
+    polarity = Trim(polarity);
+    if (polarity == "+" || StartsWithIgnoringCase(polarity, "pos"))
+        return Polarity::Positive;
+    if (polarity == "-" || StartsWithIgnoringCase(polarity, "neg"))
+        return Polarity::Negative;
+    return std::nullopt;
+}
+
 std::string ValueAsGiven(std::string_view name, std::string_view value) {
     value = Trim(value);
     const std::string_view quote = value.find(' ') == std::string_view::npos ? "" : "\"";

@@ -75,6 +75,10 @@ void TakeImmediatePrecursor(Scan& scan);
 /// 445.35@cid35.00": its first word that is a sign alone. Nothing when it names none.
 std::optional<Polarity> PolarityOfFilterLine(std::string_view filterLine);
 
+/// The polarity of a value that gives it as a sign or spells it out, as mzData does and some writers of mzXML do
+/// ("+", "positive", "Negative"). Nothing for any other value.
+std::optional<Polarity> PolarityNamed(std::string_view polarity);
+
 /// The scan with its raw peaks, as `SpectrumReader::Parse` gives a spectrum. The values that could not be read are
 /// kept in its comment and told of in its `unreadValues`.
 Spectrum ToSpectrum(const Scan& scan);

@@ -134,13 +134,8 @@ std::string Search(SearchCommand command, const fs::path& spectra) {
 void RefuseASearchThatCannotBeMade(const SearchCommand& command) {
     using enum ExitCode;
     FailingWith(BadInput, [&] {
-        for (const fs::path& library : LibrariesOf(command)) {
-            try {
-                static_cast<void>(engine::ReadLibraryKind(library));
-            } catch (const Error& error) {
-                throw Error("{}; nothing is analysed", error.what());
-            }
-        }
+        if (const auto why = engine::WhyNotALibrary(LibrariesOf(command)))
+            throw Error("{}; nothing is analysed", *why);
     });
     FailingWith(SearchFailed, [&] {
         if (const auto why = WhyProgramCannotStart(command.program))

@@ -25,6 +25,17 @@ std::optional<LibraryKind> KindFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::string> WhyNotALibrary(std::span<const fs::path> folders) {
+    for (const fs::path& folder : folders) {
+        try {
+            static_cast<void>(ReadLibraryKind(folder));
+        } catch (const Error& error) {
+            return error.what();
+        }
+    }
+    return std::nullopt;
+}
+
 LibraryKind ReadLibraryKind(const fs::path& folder) {
     const fs::path marker = folder / kindFileName;
     if (std::error_code error; !fs::is_directory(folder, error))

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace zarnms::engine {
@@ -23,6 +25,9 @@ inline constexpr std::string_view kindFileName = "library.kind";
 /// Throws `Error` when the marker is missing or names no kind.
 LibraryKind ReadLibraryKind(const std::filesystem::path& folder);
 void WriteLibraryKind(const std::filesystem::path& folder, LibraryKind kind);
+/// Why the first of the folders that is no library is none, as `ReadLibraryKind` says it; nothing where all are.
+/// Asked before work that a search of them would cost when it failed.
+std::optional<std::string> WhyNotALibrary(std::span<const std::filesystem::path> folders);
 
 /// The main and the replicates library.
 constexpr bool IsReferenceKind(LibraryKind kind) {

@@ -54,10 +54,8 @@ private:
             scan.retentionTime = number("retention time");
         else if (name == "timeinseconds")
             scan.retentionTime = number("retention time") / secondsPerMinute;
-        else if (name == "polarity" && (StartsWithIgnoringCase(value, "pos") || value == "+"))
-            scan.polarity = Polarity::Positive;
-        else if (name == "polarity" && (StartsWithIgnoringCase(value, "neg") || value == "-"))
-            scan.polarity = Polarity::Negative;
+        else if (name == "polarity" && PolarityNamed(value))
+            scan.polarity = PolarityNamed(value);
         else if (name == "filter" && !scan.polarity)
             scan.polarity = PolarityOfFilterLine(value);
         else if ((name == "masstochargeratio" || name == "mz") && !scan.precursors.empty())

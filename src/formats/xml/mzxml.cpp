@@ -28,16 +28,6 @@ std::optional<double> Minutes(std::string_view duration) {
     return minutes;
 }
 
-/// The schema has the signs alone, but some writers spell the polarity out, as mzData does ("positive", "Negative").
-std::optional<Polarity> PolarityOf(std::string_view polarity) {
-    polarity = Trim(polarity);
-    if (polarity == "+" || StartsWithIgnoringCase(polarity, "pos"))
-        return Polarity::Positive;
-    if (polarity == "-" || StartsWithIgnoringCase(polarity, "neg"))
-        return Polarity::Negative;
-    return std::nullopt;
-}
-
 class ScanHandler : public XmlHandler {
 public:
     static constexpr std::string_view element = "scan";
@@ -57,7 +47,8 @@ public:
             scan.collisionEnergy =
                 NumberOf<double>(scan, "collision energy", "collisionEnergy", attributes["collisionEnergy"]);
             peakCount = ParseNumber<std::size_t>(attributes["peaksCount"]);
-            scan.polarity = PolarityOf(attributes["polarity"]);
+            // The schema has the signs alone, but some writers spell the polarity out.
+            scan.polarity = PolarityNamed(attributes["polarity"]);
             if (!scan.polarity)
                 scan.polarity = PolarityOfFilterLine(attributes["filterLine"]);
         } else if (name == "precursorMz") {
