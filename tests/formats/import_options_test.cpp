@@ -42,6 +42,15 @@ TEST(ImportOptions, ShapeTheFields) {
     EXPECT_EQ(tandem.tags.Get(Tag::PrecursorMz), "343.07,191.06");
     EXPECT_THAT(tandem.retentionIndexes, testing::ElementsAre(RetentionIndex{ColumnType::Polar, 987}));
 
+    // Rounded to whole numbers, a list of two precursors must not turn into one m/z with a decimal comma.
+    for (const char* list : {"343,191.4", "0,12345.6"}) {
+        const Spectrum whole =
+            ReadFirst("a.msp", std::string("PrecursorMZ: ") + list + "\n41 1", {.precursorDecimals = 0});
+        const Spectrum again = ReadFirst("again.msp", ToMsp(whole));
+        EXPECT_EQ(again.precursorMz, whole.precursorMz) << list;
+        EXPECT_EQ(again.tags.Get(Tag::PrecursorMz), whole.tags.Get(Tag::PrecursorMz)) << list;
+    }
+
     const Spectrum inSource = ReadFirst("a.msp", "41 1", {.withoutPrecursor = WithoutPrecursor::InSource});
     EXPECT_TRUE(inSource.IsAccurate());
     EXPECT_EQ(inSource.SpectrumType(), "ms1");
