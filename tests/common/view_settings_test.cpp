@@ -37,6 +37,35 @@ TEST(ViewProps, FontsKeepTheirStoredForm) {
     EXPECT_EQ(profile.GetInt("View", "Font Pts", 0), 9);
 }
 
+// A size or weight that no font dialog gives, from a profile damaged by hand, reads as a missing key does, so that the
+// lists stay readable and the next save writes a usable size back.
+TEST(ViewProps, FontSizesThatLeaveNothingToReadFallBack) {
+    struct Case {
+        std::string keys;
+        int points;
+        int weight;
+    };
+    for (const auto& [keys, points, weight] : {
+             Case{"Font Pts=-9000", 9, 400},
+             Case{"Font Pts=9000", 9, 400},
+             Case{"Font Pts=-2147483648", 9, 400},
+             Case{"Font Pts=1", 9, 400},
+             Case{"Font Pts=", 9, 400},
+             Case{"Font Pts=big", 9, 400},
+             Case{"Font Pts=-6\nFont Weight=-700", -6, 400},
+             Case{"Font Pts=72\nFont Weight=1001", 72, 400},
+             Case{"Font Pts=-72\nFont Weight=1000", -72, 1000},
+             Case{"Font Pts=-14\nFont Weight=0", -14, 0},
+         }) {
+        const auto prop = ReadFrom<CHitsViewProp>("Font Name=Arial\n" + keys);
+        EXPECT_EQ(prop.font.points, points) << keys;
+        EXPECT_EQ(prop.font.weight, weight) << keys;
+        Profile profile;
+        prop.Write(profile, "View");
+        EXPECT_EQ(profile.GetInt("View", "Font Pts", 0), points) << keys;
+    }
+}
+
 TEST(ViewProps, BadValuesFallBack) {
     const auto plot = ReadFrom<CSpectPlotViewProp>("Threshold=-1\nWidth=6\nColor=7 junk 9");
     EXPECT_EQ(plot.peaks, PeakOptions{});

@@ -1,11 +1,20 @@
 #include "common/view/view_font.h"
 
+#include <cstdlib>
+
 #include "platform/setting.h"
 
 namespace zarnms {
 namespace {
 
 constexpr int missingPoints = 9;
+
+/// A size of a hand-edited or foreign profile that leaves no text to read, such as -9000, which drew every row of a
+/// list in letters taller than the list, or 0, which an empty value reads as, takes the size of a missing key.
+int UsablePoints(int points) {
+    const long long size = std::llabs(points);
+    return size >= ViewFont::smallestPoints && size <= ViewFont::largestPoints ? points : missingPoints;
+}
 
 /// The font with its small fields packed as the profile holds them.
 struct StoredFont {
@@ -18,7 +27,7 @@ struct StoredFont {
         visit(Setting{"Font Width", font.width});
         visit(Setting{"Font Esc", font.escapement});
         visit(Setting{"Font Orientation", font.orientation});
-        visit(Setting{"Font Weight", font.weight}.Default(ViewFont::normalWeight));
+        visit(Setting{"Font Weight", font.weight}.Default(ViewFont::normalWeight).Within(0, ViewFont::heaviestWeight));
         visit(Setting{"Font IUSC", style});
         visit(Setting{"Font PCQP", font.rendering});
     }
@@ -41,6 +50,7 @@ void ViewFont::Read(const Profile& profile, const QString& section) {
     StoredFont stored;
     LoadSettings(profile, section, stored);
     *this = stored.font;
+    points = UsablePoints(points);
     faceName = name.left(maxFaceNameLength);
     italic = (stored.style & 0xFF) != 0;
     underline = (stored.style & 0xFF00) != 0;

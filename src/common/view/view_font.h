@@ -13,6 +13,10 @@ struct ViewFont {
     static constexpr int maxFaceNameLength = 31;
     static constexpr int normalWeight = 400;
     static constexpr int boldWeight = 700;
+    /// The sizes, in points, at which a list or a text can still be read in its pane; the font dialog offers these.
+    static constexpr int smallestPoints = 6;
+    static constexpr int largestPoints = 72;
+    static constexpr int heaviestWeight = 1000;
 
     QString faceName;
     /// Negative for the height of the characters, positive for the height of a line.

@@ -3,6 +3,8 @@
 #include <QFontDialog>
 #include <QFontInfo>
 
+#include <algorithm>
+
 #include "drawing/view_style.h"
 
 namespace zarnms {
@@ -15,6 +17,8 @@ bool ChooseFontDialog(QWidget* parent, ViewFont& font) {
     const QFont chosen = QFontDialog::getFont(&accepted, current, parent, "Font", QFontDialog::ScalableFonts);
     if (accepted) {
         font = ToViewFont(chosen);
+        // A size typed beyond the offered ones would not come back from the profile, which takes it for damage.
+        font.points = -std::clamp(-font.points, ViewFont::smallestPoints, ViewFont::largestPoints);
     }
     return accepted;
 }
