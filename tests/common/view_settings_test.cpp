@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <span>
+
 #include "common/spectrum/plot_range.h"
 #include "common/spectrum/spectrum.h"
 #include "common/view/window_layouts.h"
@@ -115,7 +117,8 @@ TEST(ViewProps, DefaultColorsFollowADarkThemeAndChosenOnesStay) {
 TEST(WindowLayouts, ImpossibleValuesFallBack) {
     const auto layout = LibraryLayout(
         "Splitter=1.5\nList Splitter=0.2 7\nLayout=4\nCompare Tab=3\nUnknown Tab=3\n"
-        "Selected EI Column=3 5 6\nSelected Tandem Column=0\nHits Column Order=3 3 2 1");
+        "Selected EI Column=3 5 6\nSelected Tandem Column=0\nHits Column Order=3 3 2 1\n"
+        "SpecList Column=5 30000 -50 4000 4001 120");
     EXPECT_EQ(layout.splitter, 0.5);
     EXPECT_THAT(layout.listSplitter, ElementsAre(0.2, 1.0 / 3));
     EXPECT_EQ(layout.hitSplitter.fraction, 0.5) << "a missing fraction keeps its default rather than closing a pane";
@@ -124,6 +127,7 @@ TEST(WindowLayouts, ImpossibleValuesFallBack) {
     EXPECT_TRUE(layout.SelectedColumns(ColumnSet::Tandem).empty());
     EXPECT_THAT(layout.SelectedColumns(ColumnSet::Structure), ElementsAre(1, 2, 4, 8, 3));
     EXPECT_EQ(layout.hitColumns, ColumnState{});
+    EXPECT_THAT(std::span(layout.specListColumns.widths).first(6), ElementsAre(0, 0, 4000, 0, 120, 0));
     EXPECT_FALSE(layout.placement.valid);
 
     std::string unknownCodes = "Hits Column Order=101";

@@ -49,7 +49,8 @@ std::vector<int> ColumnState::DefaultOrder() {
 
 void ColumnState::Read(const Profile& profile, const QString& section, const QString& key) {
     *this = {};
-    std::ranges::copy(GetProfileIntList(profile, section, key, columnCodeCount), widths.begin());
+    std::ranges::transform(GetProfileIntList(profile, section, key, columnCodeCount), widths.begin(),
+                           [](int width) { return width >= 0 && width <= widestColumn ? width : 0; });
     const std::vector<int> stored = GetProfileIntList(profile, section, key + " Order", columnCodeCount);
     if (std::ranges::is_permutation(stored, order)) {
         order = stored;

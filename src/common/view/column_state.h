@@ -13,9 +13,13 @@ class Profile;
 /// The lists know their columns by the codes 1 to this.
 inline constexpr int columnCodeCount = 101;
 
+/// Wider than any screen that a column can be dragged across, 3840 pixels of a 4K screen.
+inline constexpr int widestColumn = 4000;
+
 /// How wide the columns of a list are and in which order they stand.
 struct ColumnState {
-    /// By column code less one; 0 for a column that the user has not sized.
+    /// By column code less one; 0 for a column that the user has not sized. A stored width below 0 or above
+    /// `widestColumn` reads as 0: a hand-edited 30000 hid every column beyond it, the names and scores of a hit list.
     std::array<int, columnCodeCount> widths{};
     /// Every column code once.
     std::vector<int> order = DefaultOrder();
