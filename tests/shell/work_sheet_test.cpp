@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_client/search_engine.h"
+#include "common/view/window_placement.h"
 #include "shell/windows/document.h"
 #include "support/qt/recorders.h"
 #include "support/widgets/test_workbench.h"
@@ -60,6 +61,42 @@ TEST(ToolBarList, ItsHintLeavesTheStatusBarWithTheChoice) {
     QTest::keyClick(list.view(), Qt::Key_Return);
     EXPECT_EQ(list.currentIndex(), 1);
     EXPECT_EQ(frame.hint, "");
+}
+
+/// A frame that takes over the show of its window for a view of its own, as the MS/MS window does for its tree.
+class ShowingFrame final : public CZarnWorkSheet {
+public:
+    explicit ShowingFrame(CZarnmsDocument& document) : CZarnWorkSheet(document, "Sample", {}) {
+        auto* pane = new QWidget;
+        SetPanes(pane, pane);
+    }
+
+    int shows = 0;
+
+private:
+    void showEvent(QShowEvent*) override { ++shows; }
+};
+
+class ShowingDocument final : public CZarnmsDocument {
+public:
+    explicit ShowingDocument(SharedState& workbench) : CZarnmsDocument(workbench, WindowId::Msms) {}
+    CZarnWorkSheet& Frame() override { return frame; }
+    ShowingFrame frame{*this};
+};
+
+// A window that the user came to keeps its place, and with it its panes, for the next start, also where its frame
+// handles the show itself: the MS/MS window's splitters came back at their defaults after every start.
+TEST(WorkSheetPlacement, IsKeptOnceTheWindowWasShown) {
+    const MessageRecorder messages;
+    CSearchEngine engine;
+    TestWorkbench bench{engine};
+    ShowingFrame& frame = bench.Open<ShowingDocument>().frame;
+    frame.show();
+    ASSERT_GE(frame.shows, 1);
+    WindowPlacement placement;
+    frame.StorePlacement(placement);
+    EXPECT_TRUE(placement.valid);
+    EXPECT_EQ(placement.normalRect, frame.geometry());
 }
 
 }  // namespace

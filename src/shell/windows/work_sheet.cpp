@@ -70,9 +70,10 @@ void CZarnWorkSheet::StorePlacement(WindowPlacement& placement) const {
         placement = {.valid = true, .show = WindowPlacement::Show::Maximized, .normalRect = geometry()};
 }
 
-void CZarnWorkSheet::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    shown = true;
+bool CZarnWorkSheet::event(QEvent* event) {
+    if (event->type() == QEvent::Show)
+        shown = true;
+    return QWidget::event(event);
 }
 
 }  // namespace zarnms

@@ -48,7 +48,8 @@ protected:
     /// Fills the rest of the frame. `firstView` gets the focus until the user moves it.
     void SetPanes(QWidget* panes, QWidget* firstView);
 
-    void showEvent(QShowEvent* event) override;
+    /// Notes the first show here rather than in `showEvent`, which a frame may take over for its own views.
+    bool event(QEvent* event) override;
 
 private:
     CZarnmsDocument& owner;
