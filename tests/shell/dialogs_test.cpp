@@ -2,6 +2,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -15,6 +16,7 @@
 #include "shell/dialogs/dialog.h"
 #include "shell/dialogs/fields.h"
 #include "shell/dialogs/file_dialogs.h"
+#include "shell/dialogs/font_dialog.h"
 #include "shell/dialogs/layout.h"
 #include "shell/dialogs/property_sheet.h"
 #include "shell/structure_exchange.h"
@@ -202,6 +204,24 @@ TEST(ComboHistory, KeepsTheTypedTextFirstEachEntryOnceAndTenInAll) {
         QComboBox box;
         box.addItems(c.items);
         EXPECT_EQ(CollectComboHistory(box, c.typed), c.history) << c.typed.toStdString();
+    }
+}
+
+// The profile takes a size beyond those that the dialog offers for damage, so a size typed there would not come back at
+// the next start; it is kept to the nearest offered one.
+TEST(FontDialog, KeepsTheSizeWithinThoseThatComeBack) {
+    for (const auto& [typed, kept] : {std::pair(200, -72), std::pair(2, -6), std::pair(14, -14)}) {
+        ViewFont font = ViewFont::Default();
+        QTimer::singleShot(0, [typed] {
+            if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+                QFont chosen = dialog->currentFont();
+                chosen.setPointSize(typed);
+                dialog->setCurrentFont(chosen);
+                dialog->accept();
+            }
+        });
+        ASSERT_TRUE(ChooseFontDialog(nullptr, font)) << typed;
+        EXPECT_EQ(font.points, kept) << typed;
     }
 }
 
