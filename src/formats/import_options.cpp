@@ -118,8 +118,8 @@ void ApplyImportOptions(Spectrum& spectrum, const ImportOptions& options) {
         RoundPrecursor(spectrum, *options.precursorDecimals);
     // A structure without peaks was measured by no scan, so it has no stage either: its export read back in this mode
     // would otherwise come in as an MS1 spectrum.
-    if (options.withoutPrecursor == WithoutPrecursor::InSource && !spectrum.HasPrecursor() &&
-        !spectrum.peaks.empty() && !spectrum.tags.Has(Tag::SpectrumType))
+    if (options.withoutPrecursor == WithoutPrecursor::InSource && !spectrum.HasPrecursor() && !spectrum.peaks.empty() &&
+        !spectrum.tags.Has(Tag::SpectrumType))
         spectrum.tags.Add(Tag::SpectrumType, "ms1");
     if (!spectrum.RetentionIndexOn(options.unspecifiedColumn)) {
         for (RetentionIndex& index : spectrum.retentionIndexes) {

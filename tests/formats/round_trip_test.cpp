@@ -160,8 +160,13 @@ TEST(RoundTrip, JcampAndSdExportsReadBackAsTheSameSpectra) {
 // 32-bit arrays as much as in those of 64-bit ones: rounded once more on its way, an m/z such as 78.458046 showed as
 // 78.4581 at four decimals, where the run's own spectrum has 78.4580.
 TEST(RoundTrip, MgfOfARunsScansReadsBackAsTheRunGivesThem) {
-    Scan scan{.number = 604, .msLevel = 2, .retentionTime = 4.0906, .polarity = Polarity::Negative,
-              .precursorMz = 166.053451538086, .charge = 2, .collisionEnergy = 35};
+    Scan scan{.number = 604,
+              .msLevel = 2,
+              .retentionTime = 4.0906,
+              .polarity = Polarity::Negative,
+              .precursorMz = 166.053451538086,
+              .charge = 2,
+              .collisionEnergy = 35};
     for (const double mz : {double{53.437813f}, double{78.458046f}, double{79.95629f}, 101.0204912, 166.0534515})
         scan.mz.push_back(mz);
     scan.intensities = {8258.438, 52645.621, 610346.812, 1, 15.5};
