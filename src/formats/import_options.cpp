@@ -116,7 +116,9 @@ void ApplyImportOptions(Spectrum& spectrum, const ImportOptions& options) {
         spectrum.synonyms.clear();
     if (options.precursorDecimals && !asWritten)
         RoundPrecursor(spectrum, *options.precursorDecimals);
-    if (options.withoutPrecursor == WithoutPrecursor::InSource && !spectrum.HasPrecursor() &&
+    // A structure without peaks was measured by no scan, so it has no stage either: its export read back in this mode
+    // would otherwise come in as an MS1 spectrum.
+    if (options.withoutPrecursor == WithoutPrecursor::InSource && !spectrum.HasPrecursor() && !spectrum.peaks.empty() &&
         !spectrum.tags.Has(Tag::SpectrumType))
         spectrum.tags.Add(Tag::SpectrumType, "ms1");
     if (!spectrum.RetentionIndexOn(options.unspecifiedColumn)) {

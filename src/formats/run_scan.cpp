@@ -34,6 +34,10 @@ double AsWritten(double value) {
 
 }  // namespace
 
+double SpectrumMz(double mz) {
+    return RoundToDecimals(AsWritten(mz), mzDecimals);
+}
+
 void Scan::CheckArrays() const {
     if (mz.size() != intensities.size())
         throw Error("the scan has {} m/z values and {} intensities", mz.size(), intensities.size());
@@ -108,7 +112,7 @@ Spectrum ToSpectrum(const Scan& scan) {
 
     for (std::size_t i = 0; i < scan.mz.size(); ++i) {
         if (scan.intensities[i] > 0)
-            spectrum.accuratePeaks.push_back({RoundToDecimals(AsWritten(scan.mz[i]), mzDecimals), scan.intensities[i]});
+            spectrum.accuratePeaks.push_back({SpectrumMz(scan.mz[i]), scan.intensities[i]});
     }
     return spectrum;
 }

@@ -79,6 +79,9 @@ std::optional<Polarity> PolarityOfFilterLine(std::string_view filterLine);
 /// ("+", "positive", "Negative"). Nothing for any other value.
 std::optional<Polarity> PolarityNamed(std::string_view polarity);
 
+/// The m/z of a point of a scan as its spectrum has it, without the digits that a binary real adds.
+double SpectrumMz(double mz);
+
 /// The scan with its raw peaks, as `SpectrumReader::Parse` gives a spectrum. The values that could not be read are
 /// kept in its comment and told of in its `unreadValues`.
 Spectrum ToSpectrum(const Scan& scan);

@@ -51,9 +51,14 @@ TEST(ImportOptions, ShapeTheFields) {
         EXPECT_EQ(again.tags.Get(Tag::PrecursorMz), whole.tags.Get(Tag::PrecursorMz)) << list;
     }
 
-    const Spectrum inSource = ReadFirst("a.msp", "41 1", {.withoutPrecursor = WithoutPrecursor::InSource});
+    const ImportOptions inSourceOptions{.requirePeaks = false, .withoutPrecursor = WithoutPrecursor::InSource};
+    const Spectrum inSource = ReadFirst("a.msp", "41 1", inSourceOptions);
     EXPECT_TRUE(inSource.IsAccurate());
     EXPECT_EQ(inSource.SpectrumType(), "ms1");
+    // A structure without peaks, as an SD record of a structure alone is exported, was measured by no scan at all.
+    const Spectrum structure = ReadFirst("a.msp", "Name: Ethanol\nSMILES: CCO\nNum Peaks: 0\n", inSourceOptions);
+    EXPECT_EQ(structure.SpectrumType(), "");
+    EXPECT_EQ(ReadFirst("again.msp", ToMsp(structure), inSourceOptions).tags, structure.tags);
 }
 
 TEST(ImportOptions, AnEntryWithoutAPeakThatShowsInTheRangeOfMzIsRefused) {

@@ -14,6 +14,10 @@
 #include "base/text.h"
 #include "chem/molecule.h"
 #include "chem/molecule_text.h"
+#include "formats/derived_fields.h"
+#include "formats/import_options.h"
+#include "formats/mgf.h"
+#include "formats/run_scan.h"
 #include "formats/structure_file.h"
 #include "text_spectra.h"
 
@@ -150,6 +154,33 @@ TEST(RoundTrip, JcampAndSdExportsReadBackAsTheSameSpectra) {
     // A remark mark after a closing bracket within an annotation is the annotation's, as is any other text.
     const Spectrum annotated = ReadFirst("a.msp", "Name: a\nNum Peaks: 2\n81.05 10 \"C6H9> ion $$ 2\"\n95.1 999\n");
     EXPECT_EQ(ReadFirst("a.jdx", ToJcamp(annotated)), annotated);
+}
+
+// The MGF in which the tandem scans of a run are handed to the search comes back as the run gives them, in the m/z of
+// 32-bit arrays as much as in those of 64-bit ones: rounded once more on its way, an m/z such as 78.458046 showed as
+// 78.4581 at four decimals, where the run's own spectrum has 78.4580.
+TEST(RoundTrip, MgfOfARunsScansReadsBackAsTheRunGivesThem) {
+    Scan scan{.number = 604,
+              .msLevel = 2,
+              .retentionTime = 4.0906,
+              .polarity = Polarity::Negative,
+              .precursorMz = 166.053451538086,
+              .charge = 2,
+              .collisionEnergy = 35};
+    for (const double mz : {double{53.437813f}, double{78.458046f}, double{79.95629f}, 101.0204912, 166.0534515})
+        scan.mz.push_back(mz);
+    scan.intensities = {8258.438, 52645.621, 610346.812, 1, 15.5};
+    for (const std::optional<int> decimals : {std::optional<int>(), std::optional(4), std::optional(2)}) {
+        const ImportOptions options{.productDecimals = decimals, .precursorDecimals = decimals};
+        Spectrum run = ToSpectrum(scan);
+        DeriveFields(run);
+        ApplyImportOptions(run, options);
+        const Spectrum handed = ReadFirst("run.mgf", ToMgf(scan), options);
+        EXPECT_EQ(handed.precursorMz, run.precursorMz) << decimals.value_or(-1);
+        EXPECT_EQ(PeakText(handed), PeakText(run)) << decimals.value_or(-1);
+        EXPECT_EQ(handed.polarity, Polarity::Negative);
+        EXPECT_EQ(handed.Charge(), 2);
+    }
 }
 
 /// The record as another program would have saved it.

@@ -158,7 +158,9 @@ std::string ToMgf(const Scan& scan) {
 
     addLine(mgfBeginLine);
     addLine("TITLE=" + ToSpectrum(scan).name);
-    addLine(fmt::format("PEPMASS={:.5f}", scan.precursorMz));
+    // Each m/z as the run's own spectrum has it, since a reader that rounds it again to fewer decimals would not
+    // always come to the same digits: 78.458046, written as 78.45805, became 78.4581 at four decimals, not 78.4580.
+    addLine(fmt::format("PEPMASS={}", scan.precursorMz));
     // A charge without a sign leaves the polarity open.
     if (scan.charge != 0)
         addLine(fmt::format("CHARGE={}{}", std::abs(scan.charge), !scan.polarity ? "" : negative ? "-" : "+"));
@@ -169,7 +171,7 @@ std::string ToMgf(const Scan& scan) {
     addLine(fmt::format("RTINSECONDS={:.3f}", scan.retentionTime * secondsPerMinute));
     addLine(fmt::format("SCANS={}", scan.number));
     for (std::size_t i = 0; i < scan.mz.size(); ++i)
-        addLine(fmt::format("{:.5f} {:.7g}", scan.mz[i], scan.intensities[i]));
+        addLine(fmt::format("{} {:.7g}", SpectrumMz(scan.mz[i]), scan.intensities[i]));
     addLine(mgfEndLine);
     return text;
 }
