@@ -194,8 +194,12 @@ std::optional<RemovedHitRows> CHitsCB::RemoveSpectrum(const SpectrumLocator& loc
     return removed;
 }
 
+QString CHitsCB::GetSearchText() const {
+    return DescribeOptions(search) + (search.constraints ? ", Constrained" : "");
+}
+
 QString CHitsCB::GetTitle() const {
-    QString title = DescribeOptions(search) + (search.constraints ? ", Constrained" : "") + " - ";
+    QString title = GetSearchText() + " - ";
     const int count = groups.ShownCount();
     if (count == 0) {
         return title + "empty";
