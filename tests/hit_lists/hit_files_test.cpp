@@ -413,7 +413,8 @@ TEST_F(HitListFiles, SearchesEndedAfterTheHistoryWasWrittenComeBackIntoIt) {
     // The clock of the file times moves in steps of milliseconds, and a batch may end a search within the same one.
     const QString sameTime = written();
     fs::last_write_time(ToPath(work + sameTime), fs::last_write_time(ToPath(work + "Library.his")));
-    const QString unknown = hits.Search().query->name;
+    // The title names the search's type after the unknown, as the line of a search just made does.
+    const QString unknown = hits.Search().query->name + " (EI Hybrid)";
     hits.SetResults({.kind = SearchKind::AnyPeaks});
     const QString otherKind = written();
     const QString unreadable = MakeHitListFileName(work);
