@@ -495,6 +495,37 @@ TEST_F(CompareWindow, HitsAreScoredAsTheirSearchScoredThem) {
     EXPECT_TRUE(Result(0).CaptionText().endsWith(FormatMatchFactors(byProgram))) << "chosen spectra";
 }
 
+// On paper, and in a black-and-white copy, the part of a peak that a hybrid match moves read as a peak of the library
+// spectrum at the m/z it was moved to, as black as the others.
+TEST_F(CompareWindow, AHybridMatchKeepsItsMovedPeaksApartInBlackAndWhite) {
+    CSearchOptions searched = engine.Settings().search;
+    searched.type = SearchType::Hybrid;
+    searched.precursorMassInSpectrum = false;
+    searched.precursorMass = 106;
+    window.SendHitListToCompare(unknown->locator, Main({tolueneId}), {}, &searched);
+    CCompareResultView& view = Result(0);
+    const auto greys = [&view] {
+        QImage image(800, 2400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.DrawContent(painter, image.rect(), ColorMode::BlackAndWhite);
+        painter.end();
+        std::array<int, 2> counts{};
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                counts[0] += pixel == ToQColor(CCompareResultView::shiftedOnPaper).rgb();
+                counts[1] += pixel == ToQColor(CCompareResultView::movedAwayOnPaper).rgb();
+            }
+        }
+        return counts;
+    };
+    const auto [shifted, movedAway] = greys();
+    // Tall enough that the sticks outweigh the few pixels of those greys that the smoothing of the texts gives.
+    EXPECT_GT(shifted, 40);
+    EXPECT_GT(movedAway, 40);
+}
+
 // Ranked by its partial spectrum, or an accurate one by its reverse dot product, a hit list stands in the order of a
 // score that the caption's two others are not; the caption shows it too, as its column in the hit list has it.
 TEST_F(CompareWindow, TheCaptionShowsTheScoreThatRanksTheHits) {

@@ -70,6 +70,7 @@ TEST_F(HitListColumns, CaptionsTellScoresApartByLetters) {
     CSearchResult result = Result(Normal, LibraryRi, {763, 0, 0});
     result.scores[0].probability = 1234;
     result.scores[1].probability = 999;
+    result.riSettings->useInSearch = true;
     hits.SetResults(result);
     EXPECT_EQ(Column(Probability), "12.3|9.99|0.00");
 
@@ -77,6 +78,38 @@ TEST_F(HitListColumns, CaptionsTellScoresApartByLetters) {
     EXPECT_EQ(hits.GetScoreSummary(0, wanted), "900 910R 12.3P 763RI 37");
     EXPECT_EQ(hits.GetScoreSummary(1, std::vector{85}), "800  ");
     EXPECT_EQ(hits.GetScoreSummary(3, wanted), "");
+}
+
+// The summary beside the compare pane and under each structure names what the list could show, and no more: a
+// probability that the type gives none of (EI Simple, Hybrid and Neutral Loss, or a search ranked by the reverse
+// match), or a retention difference of a search without retention indexes.
+TEST_F(HitListColumns, CaptionsNameOnlyTheScoresThatTheTypeGives) {
+    const std::vector wanted{18, 85, 10, 5, 9};
+    const struct {
+        SearchType type;
+        bool reverse;
+        bool useRi;
+        QString summary;
+    } cases[] = {
+        {Normal, false, true, "900 910R 12.3P 763RI 37"},
+        {Normal, false, false, "900 910R 12.3P 763RI"},
+        {Quick, true, false, "900 910R 763RI"},
+        {Simple, false, false, "900 910R 763RI"},
+        {Hybrid, false, false, "900 910R 763RI"},
+        {NeutralLoss, false, false, "900 910R 763RI"},
+        {TandemInEi, false, false, "900 910R 12.3P 763RI"},
+        {Tandem, false, false, "900 910R 12.3P"},
+        {TandemHybrid, false, false, "900 910R 12.3P"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type) * 10 + int{c.useRi});
+        CSearchResult result = Result(c.type, LibraryRi, {763, 0, 0});
+        result.scores[0].probability = 1234;
+        result.options->scoring = c.reverse ? Ranking::Reverse : Ranking::Full;
+        result.riSettings->useInSearch = c.useRi;
+        hits.SetResults(result);
+        EXPECT_EQ(hits.GetScoreSummary(0, wanted), c.summary);
+    }
 }
 
 TEST_F(HitListColumns, OtherSearchesShowNotesAndTheLibraryIndex) {
@@ -113,7 +146,12 @@ TEST_F(HitListColumns, EachKindOfSearchHasItsColumnSetAndTitle) {
         {SearchKind::Spectrum, Hybrid, false, ColumnSet::EiHybrid, "Match", {Match, Name}},
         {SearchKind::Spectrum, Hybrid, true, ColumnSet::EiHybridWithRi, "Match", {Match, RiDifference, Name}},
         {SearchKind::Spectrum, TandemInEi, false, ColumnSet::Tandem, "Match", {Match, Probability, Name}},
-        {SearchKind::Spectrum, TandemHybrid, false, ColumnSet::TandemHybrid, "Score", {Match, Energy, Name}},
+        {SearchKind::Spectrum,
+         TandemHybrid,
+         false,
+         ColumnSet::TandemHybrid,
+         "Score",
+         {Match, Probability, Energy, Name}},
         {SearchKind::Formula, Normal, false, ColumnSet::Other, "Match", {Name}},
     };
     for (const auto& c : cases) {

@@ -208,11 +208,30 @@ TEST_F(Sheet, PrecursorValueKeepsItsDigitsAndItsType) {
     EXPECT_TRUE(
         Edit(Spectrum, {Press("Mass(Da)"), Set("Type", "MS/MS"), Press("In spectrum"), Set("Value", "1234.56789"),
                         Press("In spectrum"), Shows("Value", ""), Press("In spectrum"), Press("Similarity"),
-                        Set("Value", "77"), Press("Identity"), Shows("Value", "1234.56789")}));
+                        Press("In spectrum"), Set("Value", "77"), Press("Identity"), Shows("Value", "1234.56789")}));
     const CSearchOptions& options = engine.Settings().search;
     EXPECT_EQ(options.precursorMz, 1234.56789);
     EXPECT_EQ(options.precursorMass, 77);
     EXPECT_EQ(options.presearch, PresearchMode::Default);
+}
+
+// A chemist who searched by EI Hybrid for a typed mass and then turns to MS/MS Hybrid finds the MS/MS types' own
+// choice: carried over, the unticked check sent every MS/MS search to the fixed m/z of 100 and found nothing.
+TEST_F(Sheet, EachKindOfPrecursorKeepsItsOwnInSpectrum) {
+    const auto inSpectrum = [](bool checked) {
+        return [checked](QDialog& sheet) { EXPECT_EQ(ButtonNamed(sheet, "In spectrum").isChecked(), checked); };
+    };
+    ASSERT_TRUE(engine.Settings().search.precursorInSpectrum);
+    EXPECT_TRUE(Edit(Spectrum, {Press("Similarity"), Set("Type", "EI Hybrid"), inSpectrum(true), Press("In spectrum"),
+                                Set("Value", "122")}));
+    EXPECT_TRUE(Edit(Spectrum, {inSpectrum(false), Set("Type", "MS/MS Hybrid"), inSpectrum(true), Shows("Value", ""),
+                                Set("Type", "EI Neutral Loss"), inSpectrum(false), Shows("Value", "122"),
+                                Set("Type", "MS/MS Hybrid")}));
+    const CSearchOptions& options = engine.Settings().search;
+    EXPECT_EQ(options.type, SearchType::TandemHybrid);
+    EXPECT_TRUE(options.precursorInSpectrum);
+    EXPECT_FALSE(options.precursorMassInSpectrum);
+    EXPECT_EQ(options.precursorMass, 122);
 }
 
 TEST_F(Sheet, AutomationAndHiddenStructureOptionsReachTheRecord) {

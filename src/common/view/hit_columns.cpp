@@ -52,6 +52,7 @@ std::vector<HitColumn> ColumnsOfType(SearchType type) {
             return {Number,    Library,      Match,        MatchWithoutRi, Probability,
                     Databases, LibraryRi,    RiDifference, DeltaMass,      MolecularWeight,
                     Formula,   ReverseMatch, PartialMatch, Synonyms,       Name};
+        // MS/MS Hybrid's probabilities are fitted to its scores, and its report and score line give them.
         case SearchType::TandemHybrid:
             return {Number,
                     Library,
@@ -59,6 +60,7 @@ std::vector<HitColumn> ColumnsOfType(SearchType type) {
                     Score4,
                     Score5,
                     DotProduct,
+                    Probability,
                     Databases,
                     DeltaMass,
                     FormulaDifference,

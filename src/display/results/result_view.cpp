@@ -274,7 +274,13 @@ void CCompareResultView::DrawContent(QPainter& painter, const QRect& rect, Color
     if (!comparison || rect.height() < captionHeight)
         return;
 
-    const PlotStyle style = MakePlotStyle(settings, Bench().Options().dizu, colors);
+    PlotStyle style = MakePlotStyle(settings, Bench().Options().dizu, colors);
+    if (colors == ColorMode::BlackAndWhite) {
+        // Drawn black, the part of a peak that a hybrid match moves read on paper as a peak of the library spectrum at
+        // the m/z it is moved to, and the peak it came from as whole; greys keep the moved parts apart.
+        style.peakColors[PeakColor::Shifted] = shiftedOnPaper;
+        style.peakColors[PeakColor::Removed] = movedAwayOnPaper;
+    }
     const QRect plotRect = rect.adjusted(0, 0, IsPrinting(painter) ? 0 : -rightMargin, -captionHeight);
     PeakHotSpotList spots;
     const QRect drawn = DrawResult(painter, plotRect, style, *comparison, spots);

@@ -15,6 +15,10 @@ class CCompareResultView : public CZarnmsView {
     Q_OBJECT
 
 public:
+    /// Black and white draws the part of a peak that a hybrid match moves, and the peak it is moved from, in greys.
+    static constexpr ViewColor shiftedOnPaper = ViewColor::FromRgb(96, 96, 96);
+    static constexpr ViewColor movedAwayOnPaper = ViewColor::FromRgb(176, 176, 176);
+
     void ApplySettings(const CCompareResultViewProp& properties);
     void SetRightMargin(int pixels) { rightMargin = pixels; }
 

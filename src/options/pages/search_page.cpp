@@ -54,8 +54,9 @@ public:
     void Load() override {
         PropertyPage::Load();
         (IsIdentitySearch(options.type) ? identity : similarity)->setChecked(true);
-        ListTypes(options.type);
+        inSpectrumIsMz = IsAccurate(options.type);
         inSpectrum->setChecked(InSpectrumOption());
+        ListTypes(options.type);
         UpdatePrecursorValue();
     }
 
@@ -181,6 +182,14 @@ private:
         LastTypeOfGroup() = Type();
         precursorGroup->setTitle(PrecursorCaption(Type()));
         precursorGroup->setEnabled(NeedsPrecursor());
+        // A nominal mass and an m/z each have their own "In spectrum", as they have their own value: left as it was,
+        // the check of an EI Hybrid search for a typed mass sent the MS/MS searches to a fixed m/z that the edit
+        // showed.
+        if (tandem != inSpectrumIsMz) {
+            (inSpectrumIsMz ? options.precursorInSpectrum : options.precursorMassInSpectrum) = inSpectrum->isChecked();
+            inSpectrumIsMz = tandem;
+            inSpectrum->setChecked(InSpectrumOption());
+        }
         UpdatePrecursorValue();
         massPresearch->setEnabled(!tandem);
         if (tandem && massPresearch->isChecked())
@@ -242,6 +251,8 @@ private:
     QRadioButton* massPresearch = nullptr;
     bool precursorShown = false;
     bool precursorIsMz = false;
+    /// Whether the check shows the choice of the types that take an m/z.
+    bool inSpectrumIsMz = false;
 };
 
 }  // namespace

@@ -194,8 +194,12 @@ std::optional<RemovedHitRows> CHitsCB::RemoveSpectrum(const SpectrumLocator& loc
     return removed;
 }
 
+QString CHitsCB::GetSearchText() const {
+    return DescribeOptions(search) + (search.constraints ? ", Constrained" : "");
+}
+
 QString CHitsCB::GetTitle() const {
-    QString title = DescribeOptions(search) + (search.constraints ? ", Constrained" : "") + " - ";
+    QString title = GetSearchText() + " - ";
     const int count = groups.ShownCount();
     if (count == 0) {
         return title + "empty";
@@ -291,26 +295,28 @@ QString CHitsCB::GetScoreSummary(int row, std::span<const int> wantedCodes) cons
     }
     using enum HitColumn;
     const auto cell = [&](HitColumn column) { return GetCellText(row, column, {.caption = true}); };
-    const SearchType type = search.options.type;
+    // The summary names only scores that the list can show: a probability beside an EI Simple or Hybrid hit, or a
+    // retention difference in a search without retention indexes, would be a figure that the type does not give.
+    const std::vector<HitColumn> shown = GetShownColumns(wantedCodes);
+    const auto isShown = [&shown](HitColumn column) { return std::ranges::find(shown, column) != shown.end(); };
     const bool byStructure = search.kind == SearchKind::Structure;
 
     QString summary = cell(Match) + ' ';
     const HitColumn ranking = RankingColumn(search);
-    if (const HitColumn second = byStructure        ? Distance
-                                 : IsAccurate(type) ? DotProduct
-                                                    : ReverseMatch;
-        IsWanted(second, wantedCodes) || second == ranking) {
+    if (const HitColumn second = byStructure                       ? Distance
+                                 : IsAccurate(search.options.type) ? DotProduct
+                                                                   : ReverseMatch;
+        isShown(second)) {
         summary += cell(second);
     }
     if (ranking != None && ranking != ReverseMatch) {
         summary += ' ' + cell(ranking) + RankingSuffix(ranking);
     }
-    const bool similarity = type >= SearchType::Simple && type <= SearchType::NeutralLoss;
-    if (IsWanted(Probability, wantedCodes) && !byStructure && !search.IsReverse() && !similarity) {
+    if (isShown(Probability)) {
         summary += ' ' + cell(Probability);
     }
     for (const HitColumn column : {LibraryRi, RiDifference, MwFromRi}) {
-        if (IsWanted(column, wantedCodes)) {
+        if (isShown(column)) {
             summary += ' ' + cell(column);
         }
     }

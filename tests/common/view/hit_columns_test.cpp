@@ -31,7 +31,10 @@ TEST(HitColumns, DependOnTheSearch) {
         {TandemInEi, {.reverse = true}, {1, 2, 4, 5, 72, 85, 89, 16, 17, 77, 11, 3}},
         {Tandem, {.glycopeptide = true}, {1, 2, 4, 6, 7, 9, 10, 72, 12, 13, 14, 16, 26, 17, 76, 88, 77, 11, 3}},
         {HighResolution, {}, {1, 2, 4, 9, 10, 72, 12, 13, 14, 16, 17, 76, 88, 77, 11, 3}},
-        {TandemHybrid, {}, {1, 2, 4, 9, 72, 81, 21, 24, 12, 13, 14, 77, 16, 17, 79, 80, 76, 88, 20, 78, 11, 3, 100}},
+        {TandemHybrid, {}, {1,  2,  4,  9,  10, 72, 81, 21, 24, 12, 13, 14,
+                            77, 16, 17, 79, 80, 76, 88, 20, 78, 11, 3,  100}},
+        {TandemHybrid, {.reverse = true}, {1,  2,  4,  9,  72, 81, 21, 24, 12, 13, 14, 77,
+                                           16, 17, 79, 80, 76, 88, 20, 78, 11, 3,  100}},
     };
     for (const auto& [type, traits, codes] : cases) {
         EXPECT_EQ(Codes(GetDefaultHitColumns(type, traits)), codes);
