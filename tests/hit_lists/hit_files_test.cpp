@@ -413,8 +413,7 @@ TEST_F(HitListFiles, SearchesEndedAfterTheHistoryWasWrittenComeBackIntoIt) {
     // The clock of the file times moves in steps of milliseconds, and a batch may end a search within the same one.
     const QString sameTime = written();
     fs::last_write_time(ToPath(work + sameTime), fs::last_write_time(ToPath(work + "Library.his")));
-    // The title names the search's type after the unknown, as the line of a search just made does.
-    const QString unknown = hits.Search().query->name + " (EI Hybrid)";
+    const QString unknown = hits.Search().query->name;
     hits.SetResults({.kind = SearchKind::AnyPeaks});
     const QString otherKind = written();
     const QString unreadable = MakeHitListFileName(work);
@@ -566,10 +565,10 @@ TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
         SearchType type;
         QString scores;
         QString unknown;
-    } cases[] = {{Normal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;", "Unknown; InLib=123; EI Normal,"},
-                 {Hybrid, "C7H8; MF: 800; RMF: 810", "Unknown; EI Hybrid"},
-                 {TandemInEi, "C7H8; MF: 800; RMF: 810; Prob 12.3%;", "Unknown; MS/MS in EI"},
-                 {Tandem, "C7H8; Score: 800; DP: 810; Prob 12.3%;", "Unknown; MS/MS precursor"}};
+    } cases[] = {{Normal, "C7H8; MF: 800; RMF: 810; Prob 12.3%;", "Unknown; InLib=123"},
+                 {Hybrid, "C7H8; MF: 800; RMF: 810", "Unknown"},
+                 {TandemInEi, "C7H8; MF: 800; RMF: 810; Prob 12.3%;", "Unknown"},
+                 {Tandem, "C7H8; Score: 800; DP: 810; Prob 12.3%;", "Unknown"}};
     for (const auto& [type, scores, unknown] : cases) {
         CSearchResult result = FullResult();
         result.options->type = type;
@@ -577,11 +576,8 @@ TEST_F(HitListFiles, ReportHeadingsDependOnTheSearchType) {
 
         const auto items = CollectReportItems(hits, std::vector{1}, true);
         ASSERT_EQ(items.size(), 2U);
-        // Its first line names the search, whose scores the hits' lines give, and its second the unknown.
-        EXPECT_THAT(items[0].heading.toStdString(), testing::StartsWith(unknown.toStdString()));
-        EXPECT_THAT(items[0].heading.section('\n', 0, 0).toStdString(),
-                    testing::EndsWith(hits.GetSearchText().toStdString()));
-        EXPECT_EQ(items[0].heading.section('\n', 1), hits.Search().query.DisplayName());
+        // Its second line names the unknown.
+        EXPECT_EQ(items[0].heading, unknown + '\n' + hits.Search().query.DisplayName());
         EXPECT_EQ(items[1].heading, "Hit 2 : β unknown\n" + scores + " CAS: 108-88-3; Lib: own; ID: 1.");
     }
 }

@@ -40,22 +40,7 @@ TEST_F(SearchRunTest, AutomationAnswersEachRunAfreshWhileTheLogGrows) {
     EXPECT_EQ(BlocksIn(searchResultFile), 2);
     EXPECT_EQ(BlocksIn(hitLogFile), 4);
     EXPECT_THAT(progress.titles, testing::IsEmpty());
-    EXPECT_THAT(Titles(), ElementsAre("1. Phenol (EI Normal)", "2. Benzene (EI Normal)", "3. Phenol (EI Normal)",
-                                      "4. Benzene (EI Normal)"));
-}
-
-// A spectrum searched by several types would otherwise give lines of the history that cannot be told apart.
-TEST_F(SearchRunTest, TheHistoryNamesTheTypeOfEachSearchBySpectrum) {
-    const std::vector phenol{Main(test::phenolId)};
-    for (const SearchType type : {SearchType::Normal, SearchType::Simple, SearchType::NeutralLoss}) {
-        engine.Settings().search.type = type;
-        ASSERT_EQ(RunSearches(list, phenol, {}), 1);
-    }
-    const QStringList expected{"1. Phenol (EI Neutral Loss)", "2. Phenol (EI Simple)", "3. Phenol (EI Normal)"};
-    EXPECT_EQ(Titles(), expected);
-    list.SaveHistory();
-    RecordedHitList next{engine, CSearchHistory::librarySearchFile};
-    EXPECT_EQ(next.History().NumberedTitles(), expected);
+    EXPECT_THAT(Titles(), ElementsAre("1. Phenol", "2. Benzene", "3. Phenol", "4. Benzene"));
 }
 
 // The history is written now and then in a batch, which may be ended at any moment, as by a power cut: the files
@@ -110,8 +95,7 @@ TEST_F(SearchRunTest, TheSearchesOfAFirstRunKilledBeforeItWroteItsHistoryComeBac
     RecordedHitList next{engine, CSearchHistory::librarySearchFile};
     next.TakeBackNewerSearches();
     EXPECT_EQ(next.History().FileNames(), list.History().FileNames());
-    EXPECT_THAT(next.History().NumberedTitles(),
-                ElementsAre("1. Phenol (EI Normal)", "2. Toluene (EI Normal)", "3. Benzene (EI Normal)"));
+    EXPECT_THAT(next.History().NumberedTitles(), ElementsAre("1. Phenol", "2. Toluene", "3. Benzene"));
     RecordedHitList nextOther{engine, CSearchHistory::otherSearchFile};
     nextOther.TakeBackNewerSearches();
     EXPECT_EQ(nextOther.History().FileNames(), other.History().FileNames());
@@ -142,7 +126,7 @@ TEST_F(SearchRunTest, AnUnattendedBatchStopsAfterTheSpectrumAtHandWhenTheProgram
         EXPECT_EQ(ReadFile(folder / searchReadyFile), "1\r\n");
         EXPECT_EQ(BlocksIn(searchResultFile), 1);
     }
-    EXPECT_THAT(Titles(), ElementsAre("1. Benzene (EI Normal)", "2. Benzene (EI Normal)"));
+    EXPECT_THAT(Titles(), ElementsAre("1. Benzene", "2. Benzene"));
 }
 
 TEST_F(SearchRunTest, TheReadyFileCountsOnlyBlocksThatWereWrittenAndTheRestAreToldOf) {
@@ -193,7 +177,7 @@ TEST_F(SearchRunTest, SpectraWhoseRecordsAreDamagedAreToldOfOnceForTheBatch) {
     folder.DamageRecord("userlib", 2);
     const std::vector spectra{anisole, Main(test::benzeneId), anisole};
     EXPECT_EQ(RunSearches(list, spectra, {}), 1);
-    EXPECT_THAT(Titles(), ElementsAre("1. Benzene (EI Normal)"));
+    EXPECT_THAT(Titles(), ElementsAre("1. Benzene"));
     EXPECT_THAT(messages.texts, ElementsAre("Error: 2 spectra could not be read, and are not searched:\n"
                                             "spectrum 2 of library userlib is damaged"));
     messages.texts.clear();
@@ -202,7 +186,7 @@ TEST_F(SearchRunTest, SpectraWhoseRecordsAreDamagedAreToldOfOnceForTheBatch) {
 TEST_F(SearchRunTest, CancelKeepsTheEarlierResults) {
     engine.Libraries().SetSearchOrder({"mainlib", "replib", "userlib"}, SearchKind::Spectrum);
     EXPECT_EQ(RunSearches(list, unknowns, {.onResult = [this] { progress.checksBeforeCancel = 0; }}), 1);
-    EXPECT_THAT(Titles(), ElementsAre("1. Benzene (EI Normal)"));
+    EXPECT_THAT(Titles(), ElementsAre("1. Benzene"));
     EXPECT_EQ(list.Hits().Search().query->name, "Benzene");
     EXPECT_THAT(progress.lines, testing::IsSupersetOf({"Search type: EI Normal",
                                                        "Searching in\"mainlib\" and 2 other libraries", "Benzene"}));
@@ -239,7 +223,7 @@ TEST_F(SearchRunTest, CancelledAtAnyStepTheHistoryNamesEachSearchDoneAndNoOther)
             EXPECT_EQ(files(), named);
             // Each of these spectra gives a result.
             if (results > 0) {
-                EXPECT_TRUE(fresh.History().NumberedTitles().value(0).contains(
+                EXPECT_TRUE(fresh.History().NumberedTitles().value(0).endsWith(
                     ReadSpectrum(engine, batch[results - 1]).value()->name));
             }
             if (progress.checksBeforeCancel >= 0)
@@ -271,7 +255,7 @@ TEST_F(SearchRunTest, TheProgressNamesTheSpectrumAsTheEngineWritesNames) {
     const QString name = ConvertNameByEngine(Read("mainlib", test::pineneId)->name);
     EXPECT_NE(name, Read("mainlib", test::pineneId).DisplayName());
     EXPECT_THAT(progress.lines, testing::Contains(name));
-    EXPECT_THAT(Titles(), ElementsAre("1. " + name + " (EI Normal)"));
+    EXPECT_THAT(Titles(), ElementsAre("1. " + name));
 }
 
 TEST_F(SearchRunTest, ALibraryThatGaveHitsCanBeWrittenAndSearchedAgain) {
@@ -383,7 +367,7 @@ TEST_F(SearchRunTest, TheTitleIsThatOfTheListHeldAlsoWhenAFileFails) {
     const QString older = engine.WorkFolder() + list.History().Entries()[1].fileName;
     QFile::remove(older);
     EXPECT_FALSE(list.Reopen(1, false));
-    EXPECT_EQ(list.Title(), "Phenol (EI Normal)");
+    EXPECT_EQ(list.Title(), "Phenol");
     EXPECT_EQ(list.ShownEntry(), 0);
 
     WriteFileAtomically(ToPath(older), "damaged");
@@ -401,7 +385,7 @@ TEST_F(SearchRunTest, AHitListOrHistoryThatCannotBeWrittenIsReported) {
                     testing::ThrowsMessage<Error>(testing::HasSubstr("Library.his: File too large")));
     }
     EXPECT_EQ(list.Hits().GetCellText(0, HitColumn::Name), "Phenol");
-    EXPECT_THAT(Titles(), ElementsAre("1. Benzene (EI Normal)"));
+    EXPECT_THAT(Titles(), ElementsAre("1. Benzene"));
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_THAT(messages.texts[0].toStdString(),
                 testing::AllOf(testing::HasSubstr("Phenol are shown, but cannot be kept in the history"),

@@ -92,7 +92,7 @@ TEST_F(LibrarySearchWindow, ASearchShowsTheBestHitBelowItsUnknown) {
     EXPECT_EQ(NameOf(Pane::Query), "Unknown solvent");
     EXPECT_EQ(NameOf(Pane::Reference), "Toluene");
     EXPECT_FALSE(frame.UnknownPane().ShowsSpecList());
-    EXPECT_EQ(frame.HistoryBox().currentText(), "1. Unknown solvent (EI Normal)");
+    EXPECT_EQ(frame.HistoryBox().currentText(), "1. Unknown solvent");
     EXPECT_TRUE(hits.Caption().startsWith("InLib = "));
     EXPECT_EQ(hits.Names().horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(bench.hitListsOffered, 1);
@@ -515,14 +515,14 @@ TEST_F(LibrarySearchWindow, ASearchWhoseHitListWasDeletedLeavesTheHistoryWhenCho
     emit frame.HistoryBox().activated(2);
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(messages.texts[0],
-              "The hit list of \"Unknown solvent (EI Normal)\" has been deleted from the work folder, so the "
+              "The hit list of \"Unknown solvent\" has been deleted from the work folder, so the "
               "search is taken out of the history.\nSo has the hit list of another search, which is "
               "taken out too.");
     EXPECT_EQ(messages.icons[0], MessageIcon::Warning);
     messages.texts.clear();
     EXPECT_EQ(NameOf(Pane::Query), "Caffeine") << "the search shown stays";
     EXPECT_EQ(hits.Names().RowCount(), shownRows);
-    EXPECT_THAT(document.History().NumberedTitles(), ElementsAre("1. Caffeine (EI Normal)"));
+    EXPECT_THAT(document.History().NumberedTitles(), ElementsAre("1. Caffeine"));
     EXPECT_EQ(frame.HistoryBox().count(), 1);
     EXPECT_EQ(frame.HistoryBox().currentIndex(), 0);
     CSearchHistory onDisk;
@@ -652,7 +652,7 @@ TEST_F(LibrarySearchWindow, TheWeightEstimateNamesTheUnknownAsTheEngineWritesNam
     EXPECT_THAT(messages.texts[0].toStdString(),
                 testing::StartsWith("Search pattern MW Estimates:\n\n-> 136 from hit list;"));
     EXPECT_THAT(messages.texts[0].toStdString(), testing::EndsWith(" simple algorithm;\n\n.alpha.-Pinene"));
-    EXPECT_EQ(frame.HistoryBox().currentText(), "1. .alpha.-Pinene (EI Normal)");
+    EXPECT_EQ(frame.HistoryBox().currentText(), "1. .alpha.-Pinene");
     messages.texts.clear();
 }
 
@@ -664,7 +664,7 @@ TEST_F(LibrarySearchWindow, ASearchThatFindsNothingHasNoInLibraryFactor) {
     // The reports read the same rule.
     const std::vector<HitReportItem> report = CollectReportItems(document.Hits(), {}, true);
     ASSERT_EQ(report.size(), 1U);
-    EXPECT_EQ(report[0].heading, "Unknown; " + document.Hits().GetSearchText() + "\nHeavy");
+    EXPECT_EQ(report[0].heading, "Unknown\nHeavy");
 }
 
 // A Spec List row whose spectrum has left its library, or whose library has been moved or renamed since, is not

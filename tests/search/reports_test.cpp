@@ -84,10 +84,6 @@ TEST_F(Reports, TheAutomaticReportHoldsThreePlotsToAPage) {
     EXPECT_THAT(PrintedPages(withPlots, "auto-report"),
                 ElementsAre(AllOf(HasSubstr("Page 1 of 2"), HasSubstr("Unknown: "), HasSubstr("Hit 2 : ")),
                             AllOf(HasSubstr("Hit 3 : "), Not(HasSubstr("Hit 4")))));
-    // Every page says which search its scores are of.
-    for (const std::string& page : PrintedPages(withPlots))
-        EXPECT_THAT(page, HasSubstr(hits.GetSearchText().toStdString()));
-    EXPECT_THAT(hits.GetSearchText().toStdString(), testing::StartsWith("EI Normal"));
     options.printSpectra = false;
     CPrintAutoReport textOnly(hits, options);
     EXPECT_THAT(PrintedPages(textOnly), ElementsAre(HasSubstr("Hit 3 : ")));
@@ -137,10 +133,9 @@ TEST_F(Reports, TheSearchSpectrumsPageNamesItWithoutPlotOrCompoundText) {
         items.push_back({std::move(spectrum), heading});
     CPrintReport report(engine, items, {.compoundInfo = false, .synonyms = false, .plot = false, .structure = false},
                         {});
-    EXPECT_THAT(PrintedPages(report).at(0),
-                AllOf(HasSubstr("Unknown; InLib=781; EI Normal, query RI = 654, Presearch Off\n" +
-                                benzene.DisplayName().toStdString()),
-                      HasSubstr("Page 1 of 1")));
+    EXPECT_THAT(
+        PrintedPages(report).at(0),
+        AllOf(HasSubstr("Unknown; InLib=781\n" + benzene.DisplayName().toStdString()), HasSubstr("Page 1 of 1")));
 }
 
 TEST_F(Reports, AJobThatCannotBePrintedSaysSo) {

@@ -156,11 +156,9 @@ QStringList CSeekerUU_Doc::HitListHeading() const {
     const SearchDescription& search = Hits().Search();
     if (search.kind == SearchKind::None)
         return {};
-    // The title of a search by structure says so; a search by spectrum is headed by the unknown's name, which its
-    // history line follows with the search type that the second line gives.
-    if (search.kind == SearchKind::Spectrum)
-        return {"Unknown: " + DecodeGreekLetters(search.query->name), Hits().GetTitle()};
-    return {DecodeGreekLetters(list.Title().isEmpty() ? search.query->name : list.Title()), Hits().GetTitle()};
+    // The title of a search by structure says so; that of a search by spectrum is the unknown's name.
+    const QString title = DecodeGreekLetters(list.Title().isEmpty() ? search.query->name : list.Title());
+    return {search.kind == SearchKind::Spectrum ? "Unknown: " + title : title, Hits().GetTitle()};
 }
 
 void CSeekerUU_Doc::ShowNewHitList() {

@@ -194,12 +194,8 @@ std::optional<RemovedHitRows> CHitsCB::RemoveSpectrum(const SpectrumLocator& loc
     return removed;
 }
 
-QString CHitsCB::GetSearchText() const {
-    return DescribeOptions(search) + (search.constraints ? ", Constrained" : "");
-}
-
 QString CHitsCB::GetTitle() const {
-    QString title = GetSearchText() + " - ";
+    QString title = DescribeOptions(search) + (search.constraints ? ", Constrained" : "") + " - ";
     const int count = groups.ShownCount();
     if (count == 0) {
         return title + "empty";

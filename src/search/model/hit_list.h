@@ -70,8 +70,6 @@ public:
     [[nodiscard]] std::optional<RemovedHitRows> RemoveSpectrum(const SpectrumLocator& locator);
 
     QString GetTitle() const;
-    /// The search type and what it was searched with, as the title begins: "EI Hybrid precursor = 122, ...".
-    QString GetSearchText() const;
     /// The libraries searched and their size then, each that has been deleted or made anew since marked so; empty when
     /// there were none.
     QString GetLibrariesText() const;

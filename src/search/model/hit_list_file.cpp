@@ -227,7 +227,6 @@ std::optional<HitListSummary> PeekHitListFile(std::string_view bytes) {
     HitListSummary summary{.kind = search.kind};
     if (search.IsLibrarySearch()) {
         search.options.Read(reader);
-        summary.type = search.options.type;
         summary.queryName = CSpectrumData::Read(reader).name;
     }
     if (!reader.Ok()) {

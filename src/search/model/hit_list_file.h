@@ -41,8 +41,6 @@ struct HitListSummary {
     SearchKind kind = SearchKind::None;
     /// The name of the unknown of a library search; empty for other kinds.
     QString queryName;
-    /// The type of a search by spectrum.
-    SearchType type = SearchType::Normal;
 };
 
 /// Reads no further than the unknown and touches nothing the engine holds, so that a file can be named without being

@@ -168,10 +168,9 @@ std::vector<HitReportItem> CollectReportItems(const CHitsCB& hits, std::span<con
     if (includeQuery && search.IsLibrarySearch()) {
         const bool hasFactor = hits.HasInLibraryFactor();
         // The second line names the unknown, as the first of a hit names the hit: a report without its plot and
-        // compound text did not say which spectrum its first page was of. The first names the search, since the
-        // scores of a hybrid or neutral-loss search read as those of an ordinary one.
+        // compound text did not say which spectrum its first page was of.
         const QString unknown = hasFactor ? Sprintf("Unknown; InLib=%d", search.inLibraryCount) : "Unknown";
-        items.push_back({search.query, unknown + "; " + hits.GetSearchText() + '\n' + search.query.DisplayName()});
+        items.push_back({search.query, unknown + '\n' + search.query.DisplayName()});
     }
     UnreadRecords unread;
     for (const int index : groupIndexes) {

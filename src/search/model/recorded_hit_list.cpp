@@ -14,16 +14,6 @@
 
 namespace zarnms {
 
-namespace {
-
-QString HistoryTitle(const CSearchResult& result) {
-    return result.kind == SearchKind::Spectrum && result.options
-               ? SpectrumSearchTitle(result.title, result.options->type)
-               : result.title;
-}
-
-}  // namespace
-
 RecordedHitList::RecordedHitList(CSearchEngine& engine, QString file) : hits(engine), historyFile(std::move(file)) {
     history.Load(engine.WorkFolder(), historyFile);
 }
@@ -34,7 +24,7 @@ int RecordedHitList::ShownEntry() const {
 
 UnreadRecords RecordedHitList::Take(const CSearchResult& result, bool& unkept) {
     UnreadRecords unread = hits.SetResults(result);
-    shown = {hits.MakeFileName(), HistoryTitle(result)};
+    shown = {hits.MakeFileName(), result.title};
     try {
         hits.WriteFile(shown.fileName);
         // A batch of thousands of spectra, or an instrument's requests over weeks, would otherwise fill the work

@@ -55,7 +55,7 @@ std::int64_t CountOf(const QString& fileName) {
 /// The title of a search whose line is lost: what its own title was, but for the text that was searched for.
 QString TitleOf(const HitListSummary& summary) {
     switch (summary.kind) {
-        case SearchKind::Spectrum: return SpectrumSearchTitle(summary.queryName, summary.type);
+        case SearchKind::Spectrum: return summary.queryName;
         case SearchKind::Structure: return "Structure: " + summary.queryName;
         case SearchKind::Name: return "Name";
         case SearchKind::Formula: return "Formula";
@@ -71,10 +71,6 @@ QString TitleOf(const HitListSummary& summary) {
 }
 
 }  // namespace
-
-QString SpectrumSearchTitle(const QString& unknownName, SearchType type) {
-    return Sprintf("%s (%s)", unknownName, SearchTypeName(type));
-}
 
 std::optional<QString> CSearchHistory::Add(const QString& fileName, const QString& title) {
     entries.insert(entries.begin(), {fileName, title});

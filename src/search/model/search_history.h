@@ -8,13 +8,8 @@
 #include <vector>
 
 #include "common/libraries/search_kind.h"
-#include "common/options/library_search_options.h"
 
 namespace zarnms {
-
-/// The title of a search by spectrum in the history names its type after the unknown: searched by several types, one
-/// spectrum would otherwise give lines that cannot be told apart.
-QString SpectrumSearchTitle(const QString& unknownName, SearchType type);
 
 struct HistoryEntry {
     /// Of a hit-list file in the work folder.

@@ -14,7 +14,7 @@
 namespace zarnms {
 namespace {
 
-constexpr int headerLines = 3;
+constexpr int headerLines = 2;
 constexpr int entryLines = 3;
 constexpr int plotsPerPage = 3;
 
@@ -57,11 +57,8 @@ int CPrintAutoReport::OnBeginPrinting(QPainter& painter, const QRect& area) {
 }
 
 void CPrintAutoReport::OnPrint(QPainter& painter, const QRect& area, int page) {
-    // The second line names the search, since the scores of a hybrid or neutral-loss search read as those of an
-    // ordinary one.
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
-                     Sprintf("** Search Report Page %d of %d **", page + 1, pageCount) + '\n' +
-                         painter.fontMetrics().elidedText(hits.GetSearchText(), Qt::ElideRight, area.width()));
+                     Sprintf("** Search Report Page %d of %d **", page + 1, pageCount));
 
     const int textHeight = entryLines * lineHeight;
     QRect place = area.adjusted(0, headerLines * lineHeight, 0, 0);
