@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "base/text.h"
 #include "chem/abbreviations.h"
 #include "chem/glycan_lines.h"
+#include "chem/layout_faults.h"
 #include "chem/molecule_text.h"
 #include "chem/rdkit_graph.h"
 
@@ -183,6 +185,84 @@ void MarkDoubleBondsOfUnknownGeometry(RDKit::RWMol& graph) {
     }
 }
 
+LayoutFaults FaultsOf(const RDKit::RWMol& graph) {
+    const RDKit::Conformer& drawing = graph.getConformer();
+    std::vector<Point2> points;
+    points.reserve(graph.getNumAtoms());
+    for (const RDGeom::Point3D& point : drawing.getPositions())
+        points.push_back({point.x, point.y});
+    std::vector<std::pair<int, int>> bonds;
+    bonds.reserve(graph.getNumBonds());
+    for (const RDKit::Bond* bond : graph.bonds())
+        bonds.emplace_back(bond->getBeginAtomIdx(), bond->getEndAtomIdx());
+    return CountLayoutFaults(points, bonds);
+}
+
+/// CoordGen keeps the ring templates that its first layout loads, and the rest of its state, in globals of its own
+/// that nothing guards: two layouts at once, on the threads of a library build, load the templates into the same lists
+/// and search them while they grow. So every call into it is made under this one lock, for the whole process.
+std::mutex coordGenLock;
+
+void LayOutByRdkit(RDKit::RWMol& graph, bool permuteBranches = false) {
+    // Asked for by name: RDKit's own choice between the layouts is a flag of the whole library, which a call that
+    // names its layout does not read.
+    RDDepict::compute2DCoords(graph, nullptr, /*canonOrient=*/true, /*clearConfs=*/true, 0, 0, 0, permuteBranches,
+                              /*forceRDKit=*/true);
+}
+
+/// CoordGen draws large rings as wide polygons that the rest is hung on, where RDKit's own layout crushes them into
+/// a few fused rings; its bonds are scaled to those of the other layouts.
+void LayOutByCoordGen(RDKit::RWMol& graph) {
+    {
+        const std::scoped_lock lock(coordGenLock);
+        // RDKit reaches CoordGen only through its flag, which is set for this call alone, under the lock, and is down
+        // again when the call ends, however it ends.
+        struct Chosen {
+            Chosen() { RDDepict::preferCoordGen = true; }
+            ~Chosen() { RDDepict::preferCoordGen = false; }
+            Chosen(const Chosen&) = delete;
+            Chosen& operator=(const Chosen&) = delete;
+        } chosen;
+        RDDepict::compute2DCoords(graph);
+    }
+    RDKit::Conformer& drawing = graph.getConformer();
+    double sum = 0;
+    for (const RDKit::Bond* bond : graph.bonds())
+        sum += (drawing.getAtomPos(bond->getBeginAtomIdx()) - drawing.getAtomPos(bond->getEndAtomIdx())).length();
+    if (graph.getNumBonds() == 0 || !(sum > 0))
+        return;
+    const double scale = standardBondLength * graph.getNumBonds() / sum;
+    for (RDGeom::Point3D& point : drawing.getPositions())
+        point *= scale;
+}
+
+/// RDKit's usual layout, which draws most structures well and is kept for them. Where it draws atoms over each other,
+/// bonds across each other or bonds of odd lengths, CoordGen and a search among flipped branches are tried too, and the
+/// drawing with the fewest such faults is taken; the usual one where they tie.
+void LayOutWithFewestFaults(RDKit::RWMol& graph) {
+    LayOutByRdkit(graph);
+    LayoutFaults fewest = FaultsOf(graph);
+    if (fewest.Total() == 0)
+        return;
+    RDKit::Conformer best = graph.getConformer();
+    const auto consider = [&](const auto& layOut) {
+        try {
+            layOut(graph);
+        } catch (const std::exception&) {
+            return;  // The drawing that there is stays.
+        }
+        if (const LayoutFaults faults = FaultsOf(graph); faults.Total() < fewest.Total()) {
+            fewest = faults;
+            best = graph.getConformer();
+        }
+    };
+    consider(LayOutByCoordGen);
+    if (fewest.Total() > 0)
+        consider([](RDKit::RWMol& same) { LayOutByRdkit(same, true); });
+    graph.clearConformers();
+    graph.addConformer(new RDKit::Conformer(best), true);
+}
+
 void LayOut(RDKit::RWMol& graph) {
     if (graph.getNumAtoms() > mostLaidOutAtoms)
         throw Error("a structure of {} atoms is too large to be laid out", graph.getNumAtoms());
@@ -194,7 +274,7 @@ void LayOut(RDKit::RWMol& graph) {
         bond->clearProp(property::_MolFileBondCfg);
     }
     ops::assignStereochemistry(graph, true, true);
-    RDDepict::compute2DCoords(graph, nullptr, true);
+    LayOutWithFewestFaults(graph);
     RDDepict::straightenDepiction(graph, -1, /*minimizeRotation=*/true);
     RDKit::WedgeMolBonds(graph, &graph.getConformer());
     MarkDoubleBondsOfUnknownGeometry(graph);
