@@ -1,11 +1,15 @@
 #include <QAbstractButton>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <gmock/gmock.h>
 
 #include "display/properties/edit_properties.h"
+#include "drawing/view_style.h"
 #include "platform/profile.h"
+#include "shell/dialogs/elided_label.h"
 #include "shell/dialogs/property_sheet.h"
 #include "support/qt/recorders.h"
 #include "support/qt/tuned_profile.h"
@@ -139,6 +143,31 @@ TEST_F(ViewProperties, AFontGoesToPagesThatWereNeverShown) {
     });
     EditProperties(compare, {});
     EXPECT_EQ(compare.list.font.faceName, "Serif");
+}
+
+TEST_F(ViewProperties, TheFontLabelNamesTheFaceThatIsDrawn) {
+    CCompareLayout compare;
+    compare.list.font.italic = true;
+    const auto label = [](QDialog& dialog) {
+        const auto groups = dialog.findChildren<QGroupBox*>();
+        const auto font = std::ranges::find_if(
+            groups, [](const QGroupBox* group) { return group->isVisible() && group->title() == "Font Settings"; });
+        return (*font)->findChild<ElidedLabel*>()->FullText();
+    };
+    const QString drawn = QFontInfo(ToQFont(compare.plot.font)).family();
+    QStringList shown;
+    driver.Expect([&](QDialog& dialog) {
+        auto& sheet = dynamic_cast<PropertySheet&>(dialog);
+        for (qsizetype page = 0; page < dialog.findChildren<PropertyPage*>().size(); ++page) {
+            EXPECT_TRUE(sheet.SetActivePage(static_cast<int>(page)));
+            shown << label(dialog);
+        }
+        dialog.reject();
+    });
+    EditProperties(compare, {});
+    // The stored default face is missing here and stands for a sans face drawn bold.
+    EXPECT_THAT(shown, testing::Contains(drawn + ", bold, 10 pt"));
+    EXPECT_THAT(shown, testing::Contains(drawn + ", bold, italic, 10 pt"));
 }
 
 TEST_F(ViewProperties, TheArrowsOfSpectraPerPageStopAtOneButATypedZeroIsTaken) {

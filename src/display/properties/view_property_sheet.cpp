@@ -1,5 +1,6 @@
 #include "display/properties/view_property_sheet.h"
 
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -10,6 +11,21 @@
 #include "shell/dialogs/font_dialog.h"
 
 namespace zarnms {
+namespace {
+
+QString FontLabel(const ViewFont& font) {
+    // The face that the view draws in, which is not the one asked for where that is missing.
+    const QFont drawn = ToQFont(font);
+    const QFontInfo shown(drawn);
+    QString label = shown.family();
+    if (shown.bold())
+        label += ", bold";
+    if (shown.italic())
+        label += ", italic";
+    return label + Sprintf(", %g pt", drawn.pointSizeF());
+}
+
+}  // namespace
 
 CAnyViewPropPage::CAnyViewPropPage(const PagePlace& place, CAnyViewProp& prop, const QString& helpTopic)
     : PropertyPage(place.title, helpTopic), sheet(place.sheet), prop(prop) {}
@@ -40,10 +56,7 @@ QWidget* CAnyViewPropPage::ColorGroup() {
 
 QWidget* CAnyViewPropPage::FontGroup() {
     auto* name = new ElidedLabel;
-    const auto showFont = [name, this] {
-        const QFont font = ToQFont(prop.font);
-        name->SetFullText(Sprintf("%s, %g pt", font.family(), font.pointSizeF()));
-    };
+    const auto showFont = [name, this] { name->SetFullText(FontLabel(prop.font)); };
     fields.Bind(showFont, [] {});
     QPushButton* select = Button("Select Font", [showFont, this] {
         if (ChooseFontDialog(this, prop.font))
