@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/error.h"
+#include "formats/text/outside_text.h"
 
 namespace zarnms::formats {
 namespace {
@@ -100,10 +101,10 @@ void RoundPrecursor(Spectrum& spectrum, int decimals) {
     // The field of an MSn spectrum names the earlier precursors before this one.
     const std::string_view text = spectrum.tags.Get(Tag::PrecursorMz);
     const std::string_view earlier = text.substr(0, text.rfind(',') + 1);
+    const std::string written = fmt::format("{}{:.{}f}", earlier, rounded, decimals);
     // "343,191" would read back as one m/z with a decimal comma; "343,191.0" is the same two precursors.
-    const bool readAsDecimalComma =
-        decimals == 0 && earlier.find('.') == std::string_view::npos && std::ranges::count(earlier, ',') == 1;
-    spectrum.tags.Set(Tag::PrecursorMz, fmt::format("{}{:.{}f}", earlier, rounded, readAsDecimalComma ? 1 : decimals));
+    spectrum.tags.Set(Tag::PrecursorMz,
+                      WithDecimalPoint(written) == written ? written : fmt::format("{}{:.1f}", earlier, rounded));
 }
 
 }  // namespace

@@ -37,18 +37,20 @@ private:
     }
 };
 
-class ListDocument final : public CZarnmsDocument {
+/// A document of a window whose frame is the test's.
+template <typename FrameType, WindowId window>
+class FrameDocument final : public CZarnmsDocument {
 public:
-    explicit ListDocument(SharedState& workbench) : CZarnmsDocument(workbench, WindowId::Librarian) {}
+    explicit FrameDocument(SharedState& workbench) : CZarnmsDocument(workbench, window) {}
     CZarnWorkSheet& Frame() override { return frame; }
-    ListFrame frame{*this};
+    FrameType frame{*this};
 };
 
 TEST(ToolBarList, ItsHintLeavesTheStatusBarWithTheChoice) {
     MessageRecorder messages;
     CSearchEngine engine;
     TestWorkbench bench{engine};
-    ListFrame& frame = bench.Open<ListDocument>().frame;
+    ListFrame& frame = bench.Open<FrameDocument<ListFrame, WindowId::Librarian>>().frame;
     QComboBox& list = frame.list;
 
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), list.mapToGlobal(QPointF(5, 5)));
@@ -77,20 +79,13 @@ private:
     void showEvent(QShowEvent*) override { ++shows; }
 };
 
-class ShowingDocument final : public CZarnmsDocument {
-public:
-    explicit ShowingDocument(SharedState& workbench) : CZarnmsDocument(workbench, WindowId::Msms) {}
-    CZarnWorkSheet& Frame() override { return frame; }
-    ShowingFrame frame{*this};
-};
-
 // A window that the user came to keeps its place, and with it its panes, for the next start, also where its frame
 // handles the show itself: the MS/MS window's splitters came back at their defaults after every start.
 TEST(WorkSheetPlacement, IsKeptOnceTheWindowWasShown) {
     const MessageRecorder messages;
     CSearchEngine engine;
     TestWorkbench bench{engine};
-    ShowingFrame& frame = bench.Open<ShowingDocument>().frame;
+    ShowingFrame& frame = bench.Open<FrameDocument<ShowingFrame, WindowId::Msms>>().frame;
     frame.show();
     ASSERT_GE(frame.shows, 1);
     WindowPlacement placement;
