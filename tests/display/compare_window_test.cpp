@@ -594,7 +594,9 @@ TEST_F(CompareWindow, ANarrowCaptionGivesUpTheTitleBeforeTheScores) {
 TEST_F(CompareWindow, ANameTooLongForItsPartOfTheCaptionKeepsItsTimeAndPrecursorOnASecondLine) {
     const QString name = "Scan 963 (6.417 min) precursor 268.1040";
     const CSpectrum scan = Import(("Name: " + name + "\nNum Peaks: 3\n91 999; 92 700; 65 245\n").toStdString());
-    window.SendHitListToCompare(scan->locator, Main({tolueneId}));
+    // Beside a name as long, each has half of the room that the scores leave.
+    const CSpectrum twin = Import(("Name: " + name + "\nNum Peaks: 3\n91 999; 92 500; 65 245\n").toStdString());
+    window.SendHitListToCompare(scan->locator, std::array{twin->locator});
     CCompareResultView& view = Result(0);
     const QFontMetrics metrics = view.fontMetrics();
     view.resize(3 * metrics.horizontalAdvance(name) + 100, view.height());
@@ -619,7 +621,9 @@ TEST_F(CompareWindow, TheScoresLeaveTheNamesTheRoomThatTheyNeed) {
     const QString precursor = "precursor 152.0570";
     const CSpectrum query =
         Import(("Name: " + scan + " " + precursor + "\nNum Peaks: 3\n91 999; 92 700; 65 245\n").toStdString());
-    window.SendHitListToCompare(query->locator, Main({tolueneId}));
+    const CSpectrum twin =
+        Import(("Name: " + scan + " " + precursor + "\nNum Peaks: 3\n91 999; 92 500; 65 245\n").toStdString());
+    window.SendHitListToCompare(query->locator, std::array{twin->locator});
     CCompareResultView& view = Result(0);
     const QFontMetrics metrics = view.fontMetrics();
     const int scores = metrics.horizontalAdvance(view.CaptionText().mid(view.CaptionText().indexOf(" MF=") + 1));
@@ -630,6 +634,31 @@ TEST_F(CompareWindow, TheScoresLeaveTheNamesTheRoomThatTheyNeed) {
     view.resize(2 * metrics.horizontalAdvance(scan) + scores / 2 + 80, view.height());
     EXPECT_EQ(view.ShownNameLines(Pane::Query), (QStringList{scan, precursor}));
     EXPECT_EQ(view.ShownCaptionText(), view.CaptionText().mid(view.CaptionText().indexOf(" MF=") + 1));
+}
+
+// The names share what the scores leave by their needs: in halves, a hit's name broke beside an unknown's short one
+// ("2,4" above "-DINITROPHENOL").
+TEST_F(CompareWindow, AShortNameLeavesALongOneItsWholeLine) {
+    const auto import = [this](const char* name) {
+        return Import(Sprintf("Name: %s\nNum Peaks: 3\n91 999; 92 700; 65 245\n", name).toStdString());
+    };
+    const CSpectrum hit = import("2,4-DINITROPHENOL");
+    const auto narrowestWhole = [&](const CSpectrum& query) {
+        window.SendHitListToCompare(query->locator, std::array{hit->locator});
+        CCompareResultView& view = Result(0);
+        for (int width = 100; width < 2000; width += 2) {
+            view.resize(width, view.height());
+            if (view.ShownNameLines(Pane::Reference) == QStringList{hit->name})
+                return width;
+        }
+        return INT_MAX;
+    };
+    const int besideItsLike = narrowestWhole(import("2,4-DINITROPHENOL"));
+    ASSERT_LT(besideItsLike, INT_MAX);
+    const CSpectrum unknown = import("ei-0001");
+    const int shortName = Result(0).fontMetrics().horizontalAdvance(unknown->name);
+    EXPECT_LE(narrowestWhole(unknown), besideItsLike - shortName);
+    EXPECT_EQ(Result(0).ShownNameLines(Pane::Query), QStringList{unknown->name});
 }
 
 // Lines break between words: a break after the point of a time, where a line may break, split the time of a component.

@@ -90,14 +90,29 @@ void DrawNameLines(QPainter& painter, const QRect& area, const QStringList& line
     painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft, lines.join(u'\n'));
 }
 
+/// The widths of the two names' parts out of `room`, for names that need `needs`: halves, unless one name needs less
+/// than its half and the other more. The longer then takes what the shorter leaves, up to what it needs, so that a
+/// short unknown ("ei-0001") leaves a hit its whole name where halves broke it ("2,4" above "-DINITROPHENOL").
+std::array<int, 2> NameWidths(int room, const std::array<int, 2>& needs) {
+    const int half = room / 2;
+    const std::size_t longer = needs[0] > needs[1] ? 0 : 1;
+    const std::size_t shorter = 1 - longer;
+    if (needs[longer] <= half || needs[shorter] >= half)
+        return {half, room - half};
+    std::array<int, 2> widths{};
+    widths[longer] = std::min(needs[longer], room - needs[shorter]);
+    widths[shorter] = room - widths[longer];
+    return widths;
+}
+
 /// The parts of the caption strip, inside their sunken edges: the middle one `middleWidth` wide, the names sharing the
-/// rest.
-std::array<QRect, captionParts> CaptionParts(const QRect& strip, int middleWidth) {
+/// rest as `NameWidths` gives it for names of `nameNeeds`.
+std::array<QRect, captionParts> CaptionParts(const QRect& strip, int middleWidth, const std::array<int, 2>& nameNeeds) {
     const QRect inner = Inset(strip, captionInset);
-    const int nameWidth = (inner.width() - middleWidth) / 2;
-    const int middleLeft = inner.left() + nameWidth;
+    const int leftWidth = NameWidths(inner.width() - middleWidth, nameNeeds)[0];
+    const int middleLeft = inner.left() + leftWidth;
     const int rightLeft = middleLeft + middleWidth;
-    return {QRect(inner.left(), inner.top(), nameWidth, inner.height()),
+    return {QRect(inner.left(), inner.top(), leftWidth, inner.height()),
             QRect(middleLeft, inner.top(), middleWidth, inner.height()),
             QRect(rightLeft, inner.top(), inner.right() + 1 - rightLeft, inner.height())};
 }
@@ -127,6 +142,11 @@ int MarkerSize(const QFontMetrics& metrics) {
 QRect NameArea(const QRect& part, int markerSize) {
     const int textLeft = std::min(part.left() + 2 * std::max(markerSize, 0) + 2 * captionInset, part.right());
     return part.adjusted(textLeft - part.left(), 0, 0, 0);
+}
+
+/// The room that a part of the caption takes besides its name: its edges and the triangle.
+int NameOverhead(int markerSize) {
+    return 2 * captionInset + 2 * std::max(markerSize, 0) + 2 * captionInset;
 }
 
 /// A spectrum's name after a triangle that points the way its peaks go.
@@ -175,14 +195,17 @@ CCompareResultView::CaptionLayout CCompareResultView::LayOutCaption(const QFontM
         choices.insert(choices.end(), {{bare}, StackedScores(bare)});
     const int third = Inset(strip, captionInset).width() / captionParts;
     const auto needs = [&](const QStringList& middle) { return WidestLine(metrics, middle) + 4 * captionInset; };
+    const int markerSize = MarkerSize(metrics);
+    const std::array<int, 2> nameNeeds{metrics.horizontalAdvance(names[0]) + NameOverhead(markerSize),
+                                       metrics.horizontalAdvance(names[1]) + NameOverhead(markerSize)};
     const auto layOut = [&](const QStringList& middle) {
         CaptionLayout layout;
         layout.middle = middle;
-        layout.parts = CaptionParts(strip, std::min(third, needs(middle)));
-        const QRect namePart = layout.parts[0].adjusted(captionInset, 0, -captionInset, 0);
-        const int nameWidth = NameArea(namePart, MarkerSize(metrics)).width();
-        for (std::size_t pane = 0; pane < names.size(); ++pane)
-            layout.names[pane] = NameLines(metrics, nameWidth, names[pane]);
+        layout.parts = CaptionParts(strip, std::min(third, needs(middle)), nameNeeds);
+        for (std::size_t pane = 0; pane < names.size(); ++pane) {
+            const QRect namePart = layout.parts[pane == 0 ? 0 : 2].adjusted(captionInset, 0, -captionInset, 0);
+            layout.names[pane] = NameLines(metrics, NameArea(namePart, markerSize).width(), names[pane]);
+        }
         return layout;
     };
     std::optional<CaptionLayout> roomiest;
