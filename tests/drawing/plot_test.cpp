@@ -359,6 +359,20 @@ TEST_F(Plot, AZoomedIntensityAxisEndsAtThePercentsThatItsSticksAreDrawnTo) {
     EXPECT_FALSE(device.texts.contains("12") || device.texts.contains("46")) << "rounded ends would mislabel the ticks";
 }
 
+// Each half of a low head-to-tail pane has room for the labels of its ends only, and keeps them.
+TEST_F(Plot, ALowHeadToTailPaneLabelsTheEndsOfBothIntensityAxes) {
+    const CSpectrum spectrum = SpectrumOf({{30, 999}, {60, 400}});
+    range = {.xMin = 10, .xMax = 90};
+    const SpectrumPair pair{spectrum, spectrum, range, range};
+    for (int height = 70; height <= 200; height += 10) {
+        TextRecorder device(rect.size());
+        QPainter painter(&device);
+        painter.setFont(canvas.painter.font());
+        DrawHeadToTail(painter, QRect(0, 0, rect.width(), height), pair, {}, style);
+        EXPECT_EQ(device.texts.count("100"), 2) << height << ": " << device.texts.join(' ').toStdString();
+    }
+}
+
 TEST_F(Plot, APrinterGetsOneInchMarginsAndNoHotSpots) {
     QBuffer file;
     file.open(QIODevice::WriteOnly);

@@ -149,16 +149,20 @@ void PlotFrame::DrawIntensityAxis(double top, double bottom, double lowest, doub
     const double span = highest - lowest;
     // The ends are tenths of a percent, whose difference is not exact.
     const double tenths = std::round(span / finestIntensityStep);
-    if (labelSlots < 2 || tenths < 1) {
+    if (tenths < 1) {
         return;
     }
-    const int intervals = labelSlots == 2 || tenths < 2 ? 2 : 4;
+    // A low axis, as each half of the head-to-tail pane of the Compare window has it, keeps the numbers of its ends,
+    // or where even they do not fit one above the other, of its far end: without them its scale had no number at all.
+    const int intervals = labelSlots < 2 ? 1 : labelSlots == 2 || tenths < 2 ? 2 : 4;
+    const int firstLabelled = labelSlots < 1 ? intervals : 0;
     for (int tick = upward ? 0 : 1; tick <= intervals; ++tick) {
         const double offset = std::round(tick * (bottom - top) / intervals);
         const double value = std::round((lowest + tick * span / intervals) * 100) / 100;
-        const bool major = tick % 2 == 0;
+        const bool major = intervals == 1 || tick % 2 == 0;
         const QString label = QString::number(value, 'g', value < 1 ? 2 : 3);
-        DrawLeftTick(upward ? bottom - offset : top + offset, major, major ? label : QString());
+        DrawLeftTick(upward ? bottom - offset : top + offset, major,
+                     major && tick >= firstLabelled ? label : QString());
     }
 }
 
