@@ -153,6 +153,12 @@ TEST(Caption, NamesBreakAtTheirPunctuation) {
     const int width = Metrics().horizontalAdvance("Benzene, 1,2");
     EXPECT_EQ(WrapTextToWidth(Metrics(), width, "Benzene, 1,2-dimethyl(oxo)").join('|'),
               "Benzene, 1,2|-dimethyl|(oxo)");
+    // A hyphen that fits ends its line, rather than opening the next as a sign would.
+    const QString name = "2,4-DINITROPHENOL";
+    EXPECT_EQ(WrapTextToWidth(Metrics(), Metrics().horizontalAdvance("DINITROPHENOL"), name).join('|'),
+              "2,4-|DINITROPHENOL");
+    EXPECT_EQ(WrapTextToWidth(Metrics(), Metrics().horizontalAdvance("Menthol"), "(-)-Menthol").join('|'),
+              "(-)-|Menthol");
 
     const QString unbroken(60, u'C');
     const QStringList lines = WrapTextToWidth(Metrics(), width, unbroken);

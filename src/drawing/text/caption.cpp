@@ -10,8 +10,14 @@ namespace {
 constexpr int captionIndent = 4;
 
 bool MayBreakAt(const QString& text, qsizetype position) {
-    return position == text.size() || QStringView(u" ([-").contains(text[position]) ||
-           QStringView(u".,)]*").contains(text[position - 1]);
+    if (position == text.size() || QStringView(u" ([-").contains(text[position]) ||
+        QStringView(u".,)]*").contains(text[position - 1])) {
+        return true;
+    }
+    // After a hyphen too, which then ends its line as a typesetter leaves it ("2,4-" above "DINITROPHENOL"), where a
+    // part of the name follows it; not within a sign in brackets, such as the "(-)" of an enantiomer.
+    return text[position - 1] == u'-' && text[position].isLetterOrNumber() && position >= 2 &&
+           !QStringView(u"([").contains(text[position - 2]);
 }
 
 /// The furthest end of a line from `start` that fits and is allowed; `start` when there is none.

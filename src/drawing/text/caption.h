@@ -8,7 +8,8 @@
 namespace zarnms {
 
 /// The lines of a text, none wider than `width`. They break where a chemical name may: before a blank, an opening
-/// bracket or a hyphen, and after a full stop, a comma, a closing bracket or an asterisk; failing that, anywhere.
+/// bracket or a hyphen, and after a full stop, a comma, a closing bracket, an asterisk or a hyphen; failing that,
+/// anywhere. Each line runs as far as it may, so a hyphen that fits ends its line.
 QStringList WrapTextToWidth(const QFontMetrics& metrics, int width, const QString& text);
 /// The same of a line of text, in at most `mostLines` lines: the last of them goes on with the rest of the text as it
 /// stands, cut with an ellipsis at the width.
