@@ -91,8 +91,8 @@ void DrawNameLines(QPainter& painter, const QRect& area, const QStringList& line
 }
 
 /// The widths of the two names' parts out of `room`, for names that need `needs`: halves, unless one name needs less
-/// than its half and the other more. The longer then takes what the shorter leaves, up to what it needs, so that a
-/// short unknown ("ei-0001") leaves a hit its whole name where halves broke it ("2,4" above "-DINITROPHENOL").
+/// than its half and the other more. The longer then takes what the shorter leaves, up to what it needs, so that beside
+/// a short unknown ("ei-0001") a hit keeps on one line a name ("2,4-DINITROPHENOL") that a half would break in two.
 std::array<int, 2> NameWidths(int room, const std::array<int, 2>& needs) {
     const int half = room / 2;
     const std::size_t longer = needs[0] > needs[1] ? 0 : 1;
