@@ -29,6 +29,18 @@ bool HasPrecursorField(const QStringList& lines) {
 
 }  // namespace
 
+void ReplaceStructure(CSpectrumData& record, const SpectrumLocator& locator, const CMolecule& molecule) {
+    if (molecule != record.molecule) {
+        const bool hadStructure =
+            !record.molecule->IsEmpty() || !GetTaggedField(record.taggedFields, TaggedField::Smiles).isEmpty();
+        TakeField(record.taggedFields, TaggedField::Smiles);
+        if (hadStructure)
+            TakeField(record.taggedFields, TaggedField::InchiKey);
+    }
+    record.structureLocator = locator;
+    record.molecule = molecule;
+}
+
 SpectrumDraft::SpectrumDraft(const CSpectrum& spectrum)
     : record(*spectrum),
       riField(TakeField(record.taggedFields, TaggedField::RetentionIndexes)),
@@ -71,11 +83,7 @@ void SpectrumDraft::SetFormula(const QString& formula) {
 }
 
 void SpectrumDraft::SetStructure(const SpectrumLocator& locator, const CMolecule& molecule) {
-    // The hidden line notation would bring the old structure back.
-    if (molecule != record.molecule)
-        TakeField(record.taggedFields, TaggedField::Smiles);
-    record.structureLocator = locator;
-    record.molecule = molecule;
+    ReplaceStructure(record, locator, molecule);
 }
 
 void SpectrumDraft::SetTaggedFields(const QStringList& fields) {
