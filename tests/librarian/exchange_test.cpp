@@ -1186,7 +1186,7 @@ TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
     }
 }
 
-TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStructureOnEitherRoad) {
+TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStructureOnEveryRoad) {
     const fs::path file = folder.Write("smiles.msp", "Name: Ethanol\nSMILES: CCO\nNum Peaks: 2\n31 999; 45 300\n");
     for (const auto& [maker, library] : {std::pair{Maker::Mklibrary, "by mklibrary"}, {Maker::Librarian, "imported"}}) {
         Make(library, file, maker);
@@ -1197,6 +1197,10 @@ TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStru
         EXPECT_NEAR(records[0].ExactMass(), 46.04186, 1e-4) << library;
         EXPECT_TRUE(records[0]->HasStructure()) << library;
     }
+    // The Spec List shows them as soon as the entry is imported, before it is stored anywhere.
+    ASSERT_TRUE(Row(0)->locator.IsHeld());
+    EXPECT_EQ(bench.SpecList()->GetAt(0).formula, "C2H6O");
+    EXPECT_EQ(Row(0)->nominalMass, 46);
 }
 
 // An SD record holds the spectrum in its data items, and the drawing as it was: charges, isotopes and coordinates.
