@@ -24,6 +24,7 @@
 #include "librarian/exchange/import_options_dialog.h"
 #include "librarian/libraries/library_commands.h"
 #include "librarian/spec_list/spec_list_paste.h"
+#include "librarian_session.h"
 #include "shell/structure_exchange.h"
 #include "support/full_disk.h"
 #include "support/locations.h"
@@ -1137,6 +1138,37 @@ struct LibraryRoundTrip : Exchange {
 };
 
 // A text, JCAMP-DX or SD export keeps every record.
+using ReferenceExport = test::LibrarianSession;
+
+// A reference library gives its spectra out with their first texts alone, and the report says how many lost some.
+// Such a library is listed when the program starts.
+TEST_F(ReferenceExport, AnExportSaysHowManyReferenceSpectraWentWithoutSomeOfTheirTexts) {
+    std::string many = "Name: Many\nID: 1\nSMILES: CCO\n";
+    for (int synonym = 1; synonym <= 12; ++synonym)
+        many += "Synon: S" + std::to_string(synonym) + "\n";
+    many += "Num Peaks: 1\n41 999\n\n";
+    folder.Build("refs", engine::LibraryKind::Replicates,
+                 many + "Name: Few\nID: 2\nSMILES: CO\nSynon: F1\nNum Peaks: 1\n43 999\n");
+    folder.Build("own", engine::LibraryKind::User, many);
+    Restart();
+    const SharedState::Locators spectra{Locate("refs", 1), Locate("refs", 2), Locate("own", 1)};
+    ASSERT_EQ(Read("refs", 1)->synonyms.size(), 12);
+
+    for (const char* name : {"out.msp", "out.sdf"}) {
+        SCOPED_TRACE(name);
+        const QString path = FromPath(folder.Path() / name);
+        dialogs.ExpectFile(path);
+        ExportSpectra(*bench, spectra);
+        EXPECT_EQ(TakeMessages(),
+                  QStringList("A spectrum of a reference library is exported with its first 10 fields and synonyms "
+                              "only: 1 of those exported had more, which the file leaves out."));
+        ASSERT_EQ(ImportSpectraFile(*bench, path, {.withoutDialog = true, .mode = SpecListMode::Overwrite}), 3);
+        EXPECT_EQ(Row(0)->synonyms.size(), 9) << "beside its SMILES, the first of the ten";
+        EXPECT_EQ(Row(1)->synonyms, QStringList("F1"));
+        EXPECT_EQ(Row(2)->synonyms.size(), 12) << "a user's spectrum goes whole";
+    }
+}
+
 TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
     SKIP_WITHOUT_REAL_DATA();
     const RoundTripCase cases[] = {
