@@ -1147,25 +1147,34 @@ TEST_F(ReferenceExport, AnExportSaysHowManyReferenceSpectraWentWithoutSomeOfThei
     for (int synonym = 1; synonym <= 12; ++synonym)
         many += "Synon: S" + std::to_string(synonym) + "\n";
     many += "Num Peaks: 1\n41 999\n\n";
-    folder.Build("refs", engine::LibraryKind::Replicates,
-                 many + "Name: Few\nID: 2\nSMILES: CO\nSynon: F1\nNum Peaks: 1\n43 999\n");
+    folder.Build("refs", engine::LibraryKind::Replicates, many + "Name: Few\nID: 2\nSynon: F1\nNum Peaks: 1\n43 999\n");
     folder.Build("own", engine::LibraryKind::User, many);
     Restart();
     const SharedState::Locators spectra{Locate("refs", 1), Locate("refs", 2), Locate("own", 1)};
     ASSERT_EQ(Read("refs", 1)->synonyms.size(), 12);
 
-    for (const char* name : {"out.msp", "out.sdf"}) {
+    const QString cut =
+        "A spectrum of a reference library is exported with its first 10 fields and synonyms only: 1 of "
+        "those exported had more, which the file leaves out.";
+    const struct {
+        const char* name;
+        QString report;
+        std::vector<qsizetype> synonyms;
+    } cases[] = {
+        // Beside its SMILES, the first of the ten; a user's spectrum goes whole.
+        {"out.msp", cut, {9, 1, 12}},
+        {"out.sdf", "Exported 2 of 3 selected: 1 without a structure.\n" + cut, {9, 12}},
+    };
+    for (const auto& [name, report, synonyms] : cases) {
         SCOPED_TRACE(name);
         const QString path = FromPath(folder.Path() / name);
         dialogs.ExpectFile(path);
         ExportSpectra(*bench, spectra);
-        EXPECT_EQ(TakeMessages(),
-                  QStringList("A spectrum of a reference library is exported with its first 10 fields and synonyms "
-                              "only: 1 of those exported had more, which the file leaves out."));
-        ASSERT_EQ(ImportSpectraFile(*bench, path, {.withoutDialog = true, .mode = SpecListMode::Overwrite}), 3);
-        EXPECT_EQ(Row(0)->synonyms.size(), 9) << "beside its SMILES, the first of the ten";
-        EXPECT_EQ(Row(1)->synonyms, QStringList("F1"));
-        EXPECT_EQ(Row(2)->synonyms.size(), 12) << "a user's spectrum goes whole";
+        EXPECT_EQ(TakeMessages(), QStringList(report));
+        ASSERT_EQ(ImportSpectraFile(*bench, path, {.withoutDialog = true, .mode = SpecListMode::Overwrite}),
+                  std::ssize(synonyms));
+        for (int row = 0; row < std::ssize(synonyms); ++row)
+            EXPECT_EQ(Row(row)->synonyms.size(), synonyms[row]) << row;
     }
 }
 

@@ -249,20 +249,24 @@ std::optional<ExportCounts> Export(const CSearchEngine& engine, std::span<const 
     return counts;
 }
 
+/// One message for what was left out, so that a large export tells it all in one place.
 void ReportSkipped(const ExportCounts& counts, std::size_t selected) {
     QStringList reasons;
     if (counts.unreadable > 0)
         reasons += Sprintf("%d could not be read", counts.unreadable);
     if (counts.withoutStructure > 0)
         reasons += Sprintf("%d without a structure", counts.withoutStructure);
+    QStringList report;
     if (!reasons.isEmpty())
-        ShowMessage(Sprintf("Exported %d of %d selected: %s.", counts.written, selected, reasons.join(", ")));
+        report += Sprintf("Exported %d of %d selected: %s.", counts.written, selected, reasons.join(", "));
     if (counts.textsCut > 0) {
-        ShowMessage(Sprintf("A spectrum of a reference library is exported with its first %d fields and synonyms only: "
-                            "%d of those exported had more, which the file leaves out.",
-                            maxReferenceTexts, counts.textsCut),
-                    MessageIcon::Information);
+        report += Sprintf(
+            "A spectrum of a reference library is exported with its first %d fields and synonyms only: %d of those "
+            "exported had more, which the file leaves out.",
+            maxReferenceTexts, counts.textsCut);
     }
+    if (!report.isEmpty())
+        ShowMessage(report.join('\n'));
     if (counts.glycans > 0) {
         ShowMessage(
             Sprintf("This type of file cannot hold glycan structures: %d left out.\nExport to an SDFile to keep them.",
