@@ -31,8 +31,9 @@ bool HasPrecursorField(const QStringList& lines) {
 
 void ReplaceStructure(CSpectrumData& record, const SpectrumLocator& locator, const CMolecule& molecule) {
     if (molecule != record.molecule) {
-        const bool hadStructure =
-            !record.molecule->IsEmpty() || !GetTaggedField(record.taggedFields, TaggedField::Smiles).isEmpty();
+        // A spectrum may have been read without its molecule.
+        const bool hadStructure = !record.molecule->IsEmpty() || record.structureLocator.recordNumber != 0 ||
+                                  !GetTaggedField(record.taggedFields, TaggedField::Smiles).isEmpty();
         TakeField(record.taggedFields, TaggedField::Smiles);
         if (hadStructure)
             TakeField(record.taggedFields, TaggedField::InchiKey);
