@@ -436,6 +436,18 @@ std::optional<std::size_t> CountSmilesBonds(std::string_view smiles) {
     }
 }
 
+std::optional<std::string> FormulaOfSmiles(std::string_view smiles) {
+    try {
+        const std::unique_ptr<RDKit::RWMol> graph = ReadSmilesGraph(smiles);
+        ops::Kekulize(*graph);
+        // The atoms all at the origin: the formula does not need the layout, which takes most of the time.
+        graph->addConformer(new RDKit::Conformer(graph->getNumAtoms()), true);
+        return FormulaText(MoleculeOf(*graph));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 /// A SMILES has no place for a label, so an abbreviated group that hangs on one atom is written out atom by atom;

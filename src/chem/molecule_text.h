@@ -32,6 +32,10 @@ Molecule MoleculeFromSmiles(std::string_view smiles);
 /// SMILES that it cannot read.
 std::optional<std::size_t> CountSmilesBonds(std::string_view smiles);
 
+/// The `FormulaText` of the structure that `MoleculeFromSmiles` gives, found without laying it out; nothing for a
+/// SMILES that it cannot read.
+std::optional<std::string> FormulaOfSmiles(std::string_view smiles);
+
 /// With the stereochemistry that the drawing shows. Empty for a glycan, and for a structure that breaks the rules of
 /// valence.
 std::string WriteSmiles(const Molecule& molecule);

@@ -9,6 +9,7 @@
 #include "base/numbers.h"
 #include "base/text.h"
 #include "chem/formula.h"
+#include "chem/molecule_text.h"
 #include "formats/text/outside_text.h"
 
 namespace zarnms::formats {
@@ -46,6 +47,16 @@ std::optional<Polarity> PolarityOfSign(std::string_view text) {
 }
 
 }  // namespace
+
+void DeriveFormula(Spectrum& spectrum) {
+    if (!spectrum.formula.empty() || (!spectrum.molecule && spectrum.Smiles().empty()) ||
+        std::ranges::find(spectrum.unreadValues, "formula", &UnreadValue::field) != spectrum.unreadValues.end())
+        return;
+    const std::string formula = spectrum.molecule ? chem::FormulaText(*spectrum.molecule)
+                                                  : chem::FormulaOfSmiles(spectrum.Smiles()).value_or("");
+    if (!formula.ends_with('?'))
+        spectrum.formula = formula;
+}
 
 void DeriveMasses(Spectrum& spectrum) {
     if (spectrum.formula.empty() || (spectrum.nominalMass != 0 && spectrum.exactMass != 0))

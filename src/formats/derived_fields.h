@@ -18,6 +18,11 @@ inline constexpr int largestRetentionIndex = 16383;
 /// exact mass where the record lacks them.
 void DeriveFields(Spectrum& spectrum);
 
+/// Gives a record without a formula that of its structure, or of its SMILES, as a library gives it once the spectrum
+/// is stored. A structure of unknown atoms gives none, and nor does one where the source gave a formula that could not
+/// be read, which the comment keeps.
+void DeriveFormula(Spectrum& spectrum);
+
 /// Fills in the nominal and exact mass from the formula where the record lacks them.
 void DeriveMasses(Spectrum& spectrum);
 

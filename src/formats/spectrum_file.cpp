@@ -158,6 +158,7 @@ Spectrum SpectrumFile::Read(std::size_t index, const ImportOptions& options) con
         std::ranges::replace(synonym, '\t', ' ');
     if (spectrum.name.empty())
         spectrum.name = Count() == 1 ? contents->stem : fmt::format("{} #{}", contents->stem, index + 1);
+    DeriveFormula(spectrum);
     DeriveFields(spectrum);
     ApplyImportOptions(spectrum, options);
     if (options.requirePeaks && spectrum.peaks.empty())

@@ -55,6 +55,28 @@ TEST(Msp, PutsKeysOfAnySpellingIntoTheirFields) {
     EXPECT_EQ(spectrum.comment, "\"SMILES=Brc1ccccc1\" Colour=\"pale blue\"");
 }
 
+// An entry without a formula has that of its structure, and the masses that follow from it, as soon as it is read, as
+// a library gives them once the spectrum is stored: imported, it showed neither in the Spec List nor to the searches.
+TEST(Msp, AnEntryWithoutAFormulaTakesThatOfItsSmiles) {
+    const struct {
+        const char* keys;
+        const char* formula;
+        int nominalMass;
+    } cases[] = {
+        {"SMILES: CCO\n", "C2H6O", 46},
+        {"Comments: \"SMILES=c1ccccc1\"\n", "C6H6", 78},
+        {"SMILES: CCO\nMW: 47\n", "C2H6O", 47},
+        {"SMILES: CC*\n", "", 0},
+        {"SMILES: C1CC\n", "", 0},
+        {"Formula: C2H6Zz\nSMILES: CCO\n", "", 0},
+    };
+    for (const auto& [keys, formula, nominalMass] : cases) {
+        const Spectrum spectrum = ReadFirst("a.msp", std::string("Name: A\n") + keys + "Num Peaks: 1\n31 999\n");
+        EXPECT_EQ(spectrum.formula, formula) << keys;
+        EXPECT_EQ(spectrum.nominalMass, nominalMass) << keys;
+    }
+}
+
 TEST(Msp, ABadEntryCostsOnlyItself) {
     EXPECT_THAT(Outcomes("list.msp",
                          "Name: A\nNum Peaks: 1\n41 1\n"

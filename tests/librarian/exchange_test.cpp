@@ -24,6 +24,7 @@
 #include "librarian/exchange/import_options_dialog.h"
 #include "librarian/libraries/library_commands.h"
 #include "librarian/spec_list/spec_list_paste.h"
+#include "librarian_session.h"
 #include "shell/structure_exchange.h"
 #include "support/full_disk.h"
 #include "support/locations.h"
@@ -1137,6 +1138,46 @@ struct LibraryRoundTrip : Exchange {
 };
 
 // A text, JCAMP-DX or SD export keeps every record.
+using ReferenceExport = test::LibrarianSession;
+
+// A reference library gives its spectra out with their first texts alone, and the report says how many lost some.
+// Such a library is listed when the program starts.
+TEST_F(ReferenceExport, AnExportSaysHowManyReferenceSpectraWentWithoutSomeOfTheirTexts) {
+    std::string many = "Name: Many\nID: 1\nSMILES: CCO\n";
+    for (int synonym = 1; synonym <= 12; ++synonym)
+        many += "Synon: S" + std::to_string(synonym) + "\n";
+    many += "Num Peaks: 1\n41 999\n\n";
+    folder.Build("refs", engine::LibraryKind::Replicates, many + "Name: Few\nID: 2\nSynon: F1\nNum Peaks: 1\n43 999\n");
+    folder.Build("own", engine::LibraryKind::User, many);
+    Restart();
+    const SharedState::Locators spectra{Locate("refs", 1), Locate("refs", 2), Locate("own", 1)};
+    ASSERT_EQ(Read("refs", 1)->synonyms.size(), 12);
+
+    const QString cut =
+        "A spectrum of a reference library is exported with its first 10 fields and synonyms only: 1 of "
+        "those exported had more, which the file leaves out.";
+    const struct {
+        const char* name;
+        QString report;
+        std::vector<qsizetype> synonyms;
+    } cases[] = {
+        // Beside its SMILES, the first of the ten; a user's spectrum goes whole.
+        {"out.msp", cut, {9, 1, 12}},
+        {"out.sdf", "Exported 2 of 3 selected: 1 without a structure.\n" + cut, {9, 12}},
+    };
+    for (const auto& [name, report, synonyms] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = FromPath(folder.Path() / name);
+        dialogs.ExpectFile(path);
+        ExportSpectra(*bench, spectra);
+        EXPECT_EQ(TakeMessages(), QStringList(report));
+        ASSERT_EQ(ImportSpectraFile(*bench, path, {.withoutDialog = true, .mode = SpecListMode::Overwrite}),
+                  std::ssize(synonyms));
+        for (int row = 0; row < std::ssize(synonyms); ++row)
+            EXPECT_EQ(Row(row)->synonyms.size(), synonyms[row]) << row;
+    }
+}
+
 TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
     SKIP_WITHOUT_REAL_DATA();
     const RoundTripCase cases[] = {
@@ -1186,7 +1227,7 @@ TEST_F(LibraryRoundTrip, AnExportKeepsEveryRecordOfTheLibrary) {
     }
 }
 
-TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStructureOnEitherRoad) {
+TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStructureOnEveryRoad) {
     const fs::path file = folder.Write("smiles.msp", "Name: Ethanol\nSMILES: CCO\nNum Peaks: 2\n31 999; 45 300\n");
     for (const auto& [maker, library] : {std::pair{Maker::Mklibrary, "by mklibrary"}, {Maker::Librarian, "imported"}}) {
         Make(library, file, maker);
@@ -1197,6 +1238,10 @@ TEST_F(LibraryRoundTrip, AnEntryWithOnlyASmilesTakesTheFormulaAndMassesOfItsStru
         EXPECT_NEAR(records[0].ExactMass(), 46.04186, 1e-4) << library;
         EXPECT_TRUE(records[0]->HasStructure()) << library;
     }
+    // The Spec List shows them as soon as the entry is imported, before it is stored anywhere.
+    ASSERT_TRUE(Row(0)->locator.IsHeld());
+    EXPECT_EQ(bench.SpecList()->GetAt(0).formula, "C2H6O");
+    EXPECT_EQ(Row(0)->nominalMass, 46);
 }
 
 // An SD record holds the spectrum in its data items, and the drawing as it was: charges, isotopes and coordinates.

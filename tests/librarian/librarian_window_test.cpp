@@ -239,6 +239,31 @@ TEST_F(LibrarianWindow, TheLayoutIsFoundAgainAsItWasLeft) {
     test::Screenshot(again, "librarian_stacked");
 }
 
+// The names come forward in a pane too narrow for the columns before them, but a column that the user widened is one
+// to be seen: after a restart it stays where it was, rather than going behind the names and out of sight.
+TEST_F(LibrarianWindow, AColumnWidenedInANarrowPaneKeepsItsPlaceAfterARestart) {
+    frame.window()->resize(1000, 600);
+    QCoreApplication::processEvents();
+    const auto titles = [](const CRowListView& names) {
+        QStringList shown;
+        for (int position = 0; position < names.header()->count(); ++position)
+            shown += names.model()->headerData(names.header()->logicalIndex(position), Qt::Horizontal).toString();
+        return shown;
+    };
+    const QStringList shown = titles(list.Names());
+    ASSERT_EQ(shown, QStringList({"#", "Src.", "MW", "Name", "Formula"}));
+    const int wide = list.Names().viewport()->width() - 40;
+    list.Names().header()->resizeSection(list.Names().header()->logicalIndex(2), wide);
+    document.SaveSettings(bench.UserProfile());
+
+    CSpecListFrame& again = bench.Open<CSpecListDoc>().Frame();
+    again.window()->resize(1000, 600);
+    QCoreApplication::processEvents();
+    const CRowListView& names = again.ListPane().Names();
+    EXPECT_EQ(titles(names), shown);
+    EXPECT_EQ(names.header()->sectionSize(names.header()->logicalIndex(2)), wide);
+}
+
 TEST_F(LibrarianWindow, TheCurrentRowStaysInSightWhenThePaneShrinks) {
     std::string text;
     for (int i = 0; i < 40; ++i)

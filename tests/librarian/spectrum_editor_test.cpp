@@ -260,6 +260,41 @@ TEST_F(SpectrumEditor, EscapeAndClosingAskBeforeTheyDiscardWhatWasTyped) {
     }
 }
 
+// The InChIKey tells which hits are one compound, so a key that described the structure replaced would be wrong. One
+// that a file gave without a structure names the compound, and stays when a drawing is attached.
+TEST_F(SpectrumEditor, AReplacedStructureTakesItsInchiKeyAlong) {
+    constexpr std::string_view ethanolKey = "LFQSCWFLJHTTHZ-UHFFFAOYSA-N";
+    const std::pair<std::string, QString> cases[] = {
+        {"SMILES: CCO\n", ""},
+        {"", FromUtf8(ethanolKey)},
+    };
+    ASSERT_TRUE(CreateLibrary(*engine, "mine"));
+    for (const auto& [structure, key] : cases) {
+        SCOPED_TRACE(structure);
+        Import("Name: Ethanol\n" + structure + "InChIKey: " + std::string(ethanolKey) +
+               "\nNum Peaks: 2\n31 999\n45 300\n");
+        CopySpectraToLibrary(*bench, std::vector{0}, "mine");
+        const int id = Count("mine");
+        ASSERT_EQ(GetInChIKey(Read("mine", id)->taggedFields), FromUtf8(ethanolKey));
+
+        List({Locate("mine", id)});
+        QGuiApplication::clipboard()->setText(FromUtf8(chem::WriteMolText(chem::MoleculeFromSmiles("CO"))));
+        Edit(0, [](QDialog& editor) {
+            Click(editor, "From Clipboard");
+            Click(editor, "Replace");
+        });
+        const CSpectrum replaced = Read("mine", id);
+        EXPECT_EQ(FormulaFromMolecule(replaced->molecule).formula, "CH4O");
+        EXPECT_EQ(GetInChIKey(replaced->taggedFields), key);
+        EXPECT_EQ(GetTaggedField(replaced->taggedFields, TaggedField::Smiles), "");
+
+        // As the plot's Attach Clipboard Structure gives it to a spectrum that the program holds.
+        CSpectrum held = Row(1);
+        ASSERT_TRUE(AttachClipboardStructure(*bench, held));
+        EXPECT_EQ(GetInChIKey(held->taggedFields), key);
+    }
+}
+
 TEST_F(SpectrumEditor, NextWalksAStructureFileInBlocksAndWrapsAround) {
     const std::string mol = chem::WriteMolText(chem::MoleculeFromSmiles("CCO"));
     std::string records;

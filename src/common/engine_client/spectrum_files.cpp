@@ -26,9 +26,6 @@ namespace zarnms {
 
 namespace {
 
-/// The texts of a reference library's spectrum that may be exported.
-constexpr int maxReferenceTexts = 10;
-
 /// The room for the names of a file that the engine is first given: enough for thousands of spectra.
 constexpr std::int32_t firstNamesRoom = 1 << 18;
 

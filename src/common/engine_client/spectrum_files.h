@@ -52,6 +52,9 @@ void CloseSpectrumFile();
 
 enum class ExportType { Text = 1, Jcamp = 2, Mol = 3, Sdf = 4 };
 
+/// The texts of a reference library's spectrum that may be exported: its tagged fields first, then its synonyms.
+inline constexpr int maxReferenceTexts = 10;
+
 /// Adds the spectrum, or its structure, to the file. The user is told of a failure and of parts that were left out;
 /// a spectrum that has no structure to write gives false without a message.
 [[nodiscard]] bool ExportSpectrum(const CLibraryList& libraries, const CSpectrum& spectrum, bool withTexts,

@@ -45,6 +45,8 @@ struct ExportCounts {
     int withoutStructure = 0;
     /// Written, but without their structures.
     int glycans = 0;
+    /// Of a reference library, written without the texts beyond the first that it may give.
+    int textsCut = 0;
 };
 
 /// As the import will read the file: under a name that it reads as another format, such as ".mgf", a text export
@@ -199,9 +201,14 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
         }
         if (!file.synonyms)
             spectrum->MakeUnique().synonyms.clear();
+        const bool cut =
+            withTexts && !whole && (*spectrum)->taggedFields.size() + (*spectrum)->synonyms.size() > maxReferenceTexts;
         if (file.HoldsStructures()) {
             switch (ExportStructureAside(engine.Libraries(), *spectrum, aside, file.path, file.type)) {
-                case StructureExport::Written: ++counts.written; break;
+                case StructureExport::Written:
+                    ++counts.written;
+                    counts.textsCut += cut ? 1 : 0;
+                    break;
                 case StructureExport::WithoutStructure: ++counts.withoutStructure; break;
                 case StructureExport::Failed: return std::nullopt;
             }
@@ -209,6 +216,7 @@ std::optional<ExportCounts> WriteSpectra(const CSearchEngine& engine, std::span<
             return std::nullopt;
         } else {
             ++counts.written;
+            counts.textsCut += cut ? 1 : 0;
             if (LosesGlycan(*spectrum))
                 ++counts.glycans;
         }
@@ -241,14 +249,24 @@ std::optional<ExportCounts> Export(const CSearchEngine& engine, std::span<const 
     return counts;
 }
 
+/// One message for what was left out, so that a large export tells it all in one place.
 void ReportSkipped(const ExportCounts& counts, std::size_t selected) {
     QStringList reasons;
     if (counts.unreadable > 0)
         reasons += Sprintf("%d could not be read", counts.unreadable);
     if (counts.withoutStructure > 0)
         reasons += Sprintf("%d without a structure", counts.withoutStructure);
+    QStringList report;
     if (!reasons.isEmpty())
-        ShowMessage(Sprintf("Exported %d of %d selected: %s.", counts.written, selected, reasons.join(", ")));
+        report += Sprintf("Exported %d of %d selected: %s.", counts.written, selected, reasons.join(", "));
+    if (counts.textsCut > 0) {
+        report += Sprintf(
+            "A spectrum of a reference library is exported with its first %d fields and synonyms only: %d of those "
+            "exported had more, which the file leaves out.",
+            maxReferenceTexts, counts.textsCut);
+    }
+    if (!report.isEmpty())
+        ShowMessage(report.join('\n'));
     if (counts.glycans > 0) {
         ShowMessage(
             Sprintf("This type of file cannot hold glycan structures: %d left out.\nExport to an SDFile to keep them.",

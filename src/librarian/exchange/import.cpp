@@ -17,10 +17,10 @@
 #include "common/engine_client/storable_spectrum.h"
 #include "common/engine_client/structure_access.h"
 #include "common/engine_client/structure_files.h"
-#include "common/spectrum/tagged_fields.h"
 #include "common/text/names.h"
 #include "display/structure/structure_dialogs.h"
 #include "formats/openable_files.h"
+#include "librarian/editor/model/spectrum_draft.h"
 #include "librarian/exchange/import_selection_dialog.h"
 #include "platform/messages.h"
 #include "platform/progress.h"
@@ -523,12 +523,7 @@ bool AttachClipboardStructure(SharedState& workbench, CSpectrum& spectrum, Clipb
         return false;
     }
     spectrum = std::move(attached);
-    CSpectrumData& data = spectrum.MakeUnique();
-    data.structureLocator = structure->item.id;
-    data.molecule = structure->molecule;
-    // An export would give the old structure.
-    data.taggedFields.removeIf(
-        [](const QString& line) { return TaggedFieldIndex(line) == static_cast<int>(TaggedField::Smiles); });
+    ReplaceStructure(spectrum.MakeUnique(), structure->item.id, structure->molecule);
     workbench.Engine().HeldSpectra().Add(spectrum, HeldSource::Edited);
     return true;
 }

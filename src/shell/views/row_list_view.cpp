@@ -315,10 +315,12 @@ std::vector<int> CRowListView::WantedCodes() const {
     if (!keepsNameInSight || name == codes.end() || columnState.order != ColumnState::DefaultOrder())
         return codes;
 
-    // The scroll bar counts even while it is hidden, or the order would change with the number of rows.
+    // The scroll bar counts even while it is hidden, or the order would change with the number of rows. A column that
+    // the user widened is one to be seen, so its width puts it behind the names no more than its default width does:
+    // it kept its place while the program ran, and went out of sight behind the names at the next start.
     int room = width() - verticalScrollBar()->sizeHint().width() - DefaultWidth(nameCode);
-    const auto firstHidden =
-        std::find_if(codes.begin(), name, [&](int code) { return (room -= WantedWidth(code)) < 0; });
+    const auto firstHidden = std::find_if(
+        codes.begin(), name, [&](int code) { return (room -= std::min(WantedWidth(code), DefaultWidth(code))) < 0; });
     // The first column holds the signs that open groups.
     if (firstHidden != name)
         std::rotate(std::max(firstHidden, codes.begin() + 1), name, name + 1);

@@ -29,6 +29,19 @@ bool HasPrecursorField(const QStringList& lines) {
 
 }  // namespace
 
+void ReplaceStructure(CSpectrumData& record, const SpectrumLocator& locator, const CMolecule& molecule) {
+    if (molecule != record.molecule) {
+        // A spectrum may have been read without its molecule.
+        const bool hadStructure = !record.molecule->IsEmpty() || record.structureLocator.recordNumber != 0 ||
+                                  !GetTaggedField(record.taggedFields, TaggedField::Smiles).isEmpty();
+        TakeField(record.taggedFields, TaggedField::Smiles);
+        if (hadStructure)
+            TakeField(record.taggedFields, TaggedField::InchiKey);
+    }
+    record.structureLocator = locator;
+    record.molecule = molecule;
+}
+
 SpectrumDraft::SpectrumDraft(const CSpectrum& spectrum)
     : record(*spectrum),
       riField(TakeField(record.taggedFields, TaggedField::RetentionIndexes)),
@@ -71,11 +84,7 @@ void SpectrumDraft::SetFormula(const QString& formula) {
 }
 
 void SpectrumDraft::SetStructure(const SpectrumLocator& locator, const CMolecule& molecule) {
-    // The hidden line notation would bring the old structure back.
-    if (molecule != record.molecule)
-        TakeField(record.taggedFields, TaggedField::Smiles);
-    record.structureLocator = locator;
-    record.molecule = molecule;
+    ReplaceStructure(record, locator, molecule);
 }
 
 void SpectrumDraft::SetTaggedFields(const QStringList& fields) {

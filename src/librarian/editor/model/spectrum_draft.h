@@ -7,6 +7,12 @@
 
 namespace zarnms {
 
+/// Gives the record another structure, or none. The texts that describe the one it had go with it: its SMILES, which
+/// would bring it back, and its InChIKey, which tells of which compound the spectrum is and so which hits are one
+/// compound. A key that came without a structure is kept when one is attached, as it names the compound that the
+/// source stated.
+void ReplaceStructure(CSpectrumData& record, const SpectrumLocator& locator, const CMolecule& molecule);
+
 /// A spectrum while it is being edited. Its peaks are rows of texts, in ascending m/z, kept as they were typed.
 class SpectrumDraft {
 public:
