@@ -232,6 +232,41 @@ TEST_F(Pelvorn, AFailureLeavesNoTable) {
     EXPECT_TRUE(Search("I", folder.Write("blank.ELU", "")).empty());
 }
 
+// The column DBs has the references of the dbs.txt of /ROOT, or the program says why it cannot have them: a folder
+// mistyped, or a file never indexed, left it empty without a word, as if no hit had a reference.
+TEST_F(Pelvorn, SaysWhyTheReferencesToOtherDatabasesAreMissing) {
+    MakeIsomers();
+    const fs::path input = folder.Write("run.ELU", formats::ToElu({.scan = 5, .retentionIndex = 860}, xylene));
+    const auto search = [&](std::vector<std::string> root, int expectedCode) {
+        std::vector<std::string> arguments{"I", "/OutOtherDbs", "/LIB", library, "/INP", input, "/OUTTAB", table};
+        arguments.insert(arguments.end(), root.begin(), root.end());
+        fs::remove(table);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PelvornMain(arguments), expectedCode) << root.back();
+        const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fs::exists(table), expectedCode == 0) << said;
+        return said;
+    };
+    const auto references = [&] { return ReadTable(table).at(0).at("DBs"); };
+    const std::string root = folder.Path().string() + "\\";
+
+    EXPECT_THAT(search({"/HITS", "1"}, 2), HasSubstr("/OutOtherDbs needs /ROOT"));
+    EXPECT_THAT(search({"/ROOT", (folder / "gone").string()}, 1), HasSubstr("/ROOT: there is no folder"));
+    EXPECT_THAT(search({"/ROOT", root}, 0), Not(HasSubstr("DBs"))) << "a folder without dbs.txt has no references";
+
+    const std::string text = "5\tA 1\tA\t1\n7\t3 ABC\tA\t1\n";
+    folder.Write("dbs.txt", text);
+    EXPECT_THAT(search({"/ROOT", root}, 0), HasSubstr("the column DBs is empty: " + (folder / "dbs.txt").string() +
+                                                      " has no usable index dbs.ind, which mklibrary --index-dbs"));
+    engine::IndexOtherDatabases(folder.Path(), {});
+    EXPECT_EQ(search({"/ROOT", root}, 0), "Pelvorn64: 1 spectra searched\n");
+    EXPECT_EQ(references(), "3 ABC");
+    folder.Write("dbs.txt", text.substr(0, text.find('7')));
+    EXPECT_THAT(search({"/ROOT", root}, 0), HasSubstr("it may have been cut short"));
+    EXPECT_EQ(references(), "");
+}
+
 TEST_F(Pelvorn, ALibraryNamedTwiceIsSearchedOnce) {
     MakeIsomers();
     const fs::path input = folder.Write("run.ELU", formats::ToElu({.scan = 5}, xylene));

@@ -360,11 +360,17 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     }
     fs::remove_all(results);
 
-    // A library or a search program that is not there costs nothing of the earlier results, their hits among them,
-    // which the search would fail only after the new spectra had replaced.
+    // A library, a folder of dbs.txt or a search program that is not there costs nothing of the earlier results, their
+    // hits among them, which the search would fail only after the new spectra had replaced.
     const fs::path gone = folder / "gone";
-    for (const auto& [command, code] : {std::pair{WriteCommand("G /LIB " + QuoteArgument(gone.string())), 5},
-                                        {folder.Write("elsewhere.txt", gone.string() + " G"), 30}}) {
+    const std::string withReferences = "G /OutOtherDbs /LIB " + QuoteArgument(library.string());
+    for (const auto& [command, code] :
+         {std::pair{WriteCommand("G /LIB " + QuoteArgument(gone.string())), 5},
+          {folder.Write("no root.txt", searchProgram.string() + " " + withReferences), 5},
+          {folder.Write("gone root.txt", searchProgram.string() + " " + withReferences + " /ROOT " +
+                                             QuoteArgument(gone.string() + "\\")),
+           5},
+          {folder.Write("elsewhere.txt", gone.string() + " G"), 30}}) {
         folder.Write("results/a.tsv", "of an earlier run");
         testing::internal::CaptureStderr();
         EXPECT_EQ(Run(data, command), code);

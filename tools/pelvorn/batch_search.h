@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@ namespace zarnms::pelvorn {
 /// The open libraries of a job, which must outlive this. Any number of threads may ask at once.
 class BatchSearch {
 public:
-    /// Throws `Error` for a library that cannot be opened.
+    /// Throws `Error` for a library that cannot be opened, and for a folder of dbs.txt that is not there.
     explicit BatchSearch(const Job& job);
+
+    /// Why the column DBs of the table lacks references that dbs.txt holds, as when the file has no index.
+    std::optional<std::string> OtherDatabasesNote() const;
 
     /// The lines of the table for one spectrum.
     std::vector<TableLine> Identify(long long number, const formats::Spectrum& unknown) const;
@@ -37,7 +41,8 @@ private:
     const Job& job;
     std::vector<std::unique_ptr<const engine::Library>> libraries;
     engine::Searcher searcher;
-    engine::OtherDatabaseFile otherDatabases;
+    /// Where the table has the column.
+    std::optional<engine::OtherDatabaseFile> otherDatabases;
     mutable std::atomic<std::size_t> searched = 0;
     mutable std::atomic<std::size_t> withoutCandidates = 0;
 };

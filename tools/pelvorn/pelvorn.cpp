@@ -63,6 +63,8 @@ void Run(const Job& job) {
     const formats::SpectrumFile file = OpenInput(job.input);
     const BatchSearch search(job);
     const TableLayout layout(job);
+    if (const auto note = search.OtherDatabasesNote())
+        fmt::print("Pelvorn64: {}\n", *note);
 
     AtomicFile table(job.output);
     table.Write(layout.Header());

@@ -1,10 +1,12 @@
 #include "runkelpa/command_file.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "base/command_line.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "engine/databases/other_databases.h"
 
 namespace zarnms::kelpa {
 namespace {
@@ -40,6 +42,17 @@ std::vector<fs::path> LibrariesOf(const SearchCommand& command) {
             libraries.emplace_back(*++word);
     }
     return libraries;
+}
+
+std::optional<std::string> WhyNoDatabaseFolder(const SearchCommand& command) {
+    const std::vector<std::string>& words = command.arguments;
+    if (std::ranges::find(words, "/OutOtherDbs") == words.end())
+        return std::nullopt;
+    // The last one counts, as in the search program.
+    const auto root = std::ranges::find(words.rbegin(), words.rend(), "/ROOT");
+    if (root == words.rbegin() || root == words.rend())
+        return "the command asks for /OutOtherDbs without /ROOT, the folder with dbs.txt";
+    return engine::WhyNoDatabaseFolder(engine::DatabaseFolder(*std::prev(root)));
 }
 
 }  // namespace zarnms::kelpa
