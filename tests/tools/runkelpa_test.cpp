@@ -303,6 +303,21 @@ TEST_F(RunKelpa, NamesThePeptideOfTheMeasuredCharge) {
     EXPECT_EQ(NumberIn(rows[0], "xic_rt"), 1.5);
 }
 
+// An editor may save the command file with a byte order mark, or in UTF-16: the mark was taken for a part of the
+// program's path, which then could not be started.
+TEST_F(RunKelpa, ReadsACommandFileAsAnEditorSavesIt) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    const fs::path data = folder.Write("a.mzML", SimulateRun({{95, tyrosine}}));
+    const std::string command = ReadFile(WriteCommandFile());
+    std::string utf16 = "\xFF\xFE";
+    for (const char byte : command)
+        utf16 += {byte, '\0'};
+    for (const std::string& saved : {"\xEF\xBB\xBF" + command, utf16}) {
+        ASSERT_EQ(Run(data, folder.Write("RunKelpa/saved.txt", saved)), 0);
+        EXPECT_EQ(ReadTable(results / "a.tsv").at(0).at("Name"), "Tyrosine");
+    }
+}
+
 // A Ctrl+C or a kill between the renames that put the new chromatogram and spectra in place leaves the earlier results
 // or the new ones, never a chromatogram without its spectra.
 TEST_F(RunKelpa, ASignalWhileTheFilesAreReplacedEndsItWithOneWholeSet) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/code_page.h"
 #include "base/command_line.h"
 #include "base/files.h"
 #include "base/text.h"
 #include "engine/databases/other_databases.h"
+#include "formats/text/outside_text.h"
 
 namespace zarnms::kelpa {
 namespace {
@@ -22,7 +24,11 @@ fs::path LocateProgram(std::string_view written, const fs::path& commandFolder) 
 }  // namespace
 
 SearchCommand ReadCommandFile(const fs::path& path) {
-    const std::string text = ReadFile(path);
+    const std::string bytes = ReadFile(path);
+    // As an editor may save it: with a byte order mark, which was taken for a part of the program's path, or in UTF-16,
+    // whose every other byte was.
+    const std::optional<std::string> converted = Utf16ToUtf8(bytes);
+    const std::string_view text = formats::WithoutByteOrderMark(converted ? *converted : bytes);
     std::string command;
     for (std::string_view line : Lines(text)) {
         if (line.ends_with('^'))
