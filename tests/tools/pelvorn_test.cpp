@@ -205,6 +205,10 @@ TEST_F(Pelvorn, SaysWhyNoSpectrumCouldBeIdentified) {
                 HasSubstr(fmt::format("{}, {}\n", nowhere, formats::nothingIdentifiedEnding)));
     EXPECT_THAT(said("G /MatchPolarity", fmt::format("{}{}", elsewhere, anion)), Not(HasSubstr("the libraries hold")))
         << "the library holds a negative ion of the precursor, though it shares no fragment";
+    // As of EI spectra, which no library of MS/MS spectra would help.
+    EXPECT_THAT(said("G", "BEGIN IONS\n91.0542 400\nEND IONS\n"),
+                HasSubstr(fmt::format("none of the 1 spectra states a precursor m/z, which an MS/MS search needs, {}\n",
+                                      formats::nothingIdentifiedEnding)));
     EXPECT_THAT(said("I", "BEGIN IONS\nPEPMASS=300.1\n31 999\nEND IONS\n"),
                 HasSubstr("no spectrum that the search could compare with any of the 1 spectra"));
     // Entries without peaks, as a file of structures reads.

@@ -189,6 +189,7 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
         engine::SearchResult result = searcher.Search({unknown, OptionsFor(unknown)});
         ++searched;
         withoutCandidates += result.compared == 0 ? 1 : 0;
+        withoutPrecursor += unknown.HasPrecursor() ? 0 : 1;
         hits = std::move(result.hits);
     }
     if (job.search.type == engine::SearchType::Normal && job.uncertainPeaks == UncertainPeaks::UsedWhereMatched &&

@@ -30,6 +30,8 @@ public:
     /// compared no spectrum of the libraries at all.
     std::size_t Searched() const { return searched; }
     std::size_t WithoutCandidates() const { return withoutCandidates; }
+    /// Of those, how many stated no precursor m/z.
+    std::size_t WithoutPrecursor() const { return withoutPrecursor; }
 
 private:
     /// The job's options, held to the polarity that the spectrum states.
@@ -45,6 +47,7 @@ private:
     std::optional<engine::OtherDatabaseFile> otherDatabases;
     mutable std::atomic<std::size_t> searched = 0;
     mutable std::atomic<std::size_t> withoutCandidates = 0;
+    mutable std::atomic<std::size_t> withoutPrecursor = 0;
 };
 
 /// Gives a spectrum of the input the polarity and the peaks that the job wants searched.
