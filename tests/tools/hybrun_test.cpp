@@ -129,7 +129,7 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
 
     EXPECT_EQ(run(), 4) << "no library";
     EXPECT_EQ(run(3), 2);
-    for (const char* wrong : {"/t:x", "/t:1.5", "/t:", "/n:two", "/n:2.5"}) {
+    for (const char* wrong : {"/t:x", "/t:1.5", "/t:", "/n:two", "/n:2.5", "/l:"}) {
         auto arguments = HybridArguments(spectra, table, 1);
         arguments.push_back(wrong);
         EXPECT_EQ(HybrunMain(arguments), 2) << wrong;

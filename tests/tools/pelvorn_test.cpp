@@ -225,7 +225,7 @@ TEST_F(Pelvorn, AFailureLeavesNoTable) {
     MakeIsomers();
     for (const char* options :
          {"", "IG", "I /Unknown", "I /HITS 0", "I /RI sat15rXX", "I /Z -1", "I /MzLimits 1", "I /MzLimits 130 100",
-          "I /OutSpecNum -4", "I /OutSpecNum 0", "G /Z 501", "G /MPPM 100001", "G /ZIPPM 1e300"})
+          "I /OutSpecNum -4", "I /OutSpecNum 0", "G /Z 501", "G /MPPM 100001", "G /ZIPPM 1e300", "I /MAIN \"\""})
         EXPECT_EQ(Run(options, input), 2) << options;
     EXPECT_EQ(Run("I", folder / "absent.ELU"), 1);
     EXPECT_EQ(Run("I", folder.Write("cut.ELU", ReadFile(input) + "NAME: |SC9\nNUM PEAKS: 3\n77 120\n")), 1);

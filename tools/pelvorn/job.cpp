@@ -152,6 +152,8 @@ Job ParseJob(std::span<const std::string> arguments) {
     ParseOptions(WithoutBareNumberOption(arguments.subspan(1)), OptionsOf(job));
     if (job.input.empty() || job.output.empty() || job.libraries.empty())
         throw UsageError("/INP, /OUTTAB and a library must be given");
+    if (std::ranges::any_of(job.libraries, &std::filesystem::path::empty))
+        throw UsageError("a library is named by an empty path");
     // Else the column would be filled from whatever folder the program was started in, or be empty without a word.
     if (job.columnSwitches.contains(otherDatabasesSwitch) && job.root.empty())
         throw UsageError("{} needs /ROOT, the folder with dbs.txt", otherDatabasesSwitch);
