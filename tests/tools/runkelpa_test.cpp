@@ -382,6 +382,7 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     for (const auto& [command, code] :
          {std::pair{WriteCommand("G /LIB " + QuoteArgument(gone.string())), 5},
           {folder.Write("no root.txt", searchProgram.string() + " " + withReferences), 5},
+          {folder.Write("empty root.txt", searchProgram.string() + " " + withReferences + " /ROOT \"\""), 5},
           {folder.Write("gone root.txt", searchProgram.string() + " " + withReferences + " /ROOT " +
                                              QuoteArgument(gone.string() + "\\")),
            5},

@@ -56,9 +56,11 @@ std::optional<std::string> WhyNoDatabaseFolder(const SearchCommand& command) {
         return std::nullopt;
     // The last one counts, as in the search program.
     const auto root = std::ranges::find(words.rbegin(), words.rend(), "/ROOT");
-    if (root == words.rbegin() || root == words.rend())
+    const fs::path folder =
+        root == words.rbegin() || root == words.rend() ? fs::path() : engine::DatabaseFolder(*std::prev(root));
+    if (folder.empty())
         return "the command asks for /OutOtherDbs without /ROOT, the folder with dbs.txt";
-    return engine::WhyNoDatabaseFolder(engine::DatabaseFolder(*std::prev(root)));
+    return engine::WhyNoDatabaseFolder(folder);
 }
 
 }  // namespace zarnms::kelpa
