@@ -104,14 +104,13 @@ std::optional<std::string> BatchSearch::OtherDatabasesNote() const {
         return std::nullopt;
     if (otherDatabases->IsEmpty()) {
         return fmt::format(
-            "the column DBs is empty: {} has no usable index dbs.ind, which mklibrary --index-dbs {} "
-            "writes",
+            "the column DBs is empty: {} has no usable index dbs.ind, which mklibrary --index-dbs {} writes",
             text->string(), job.root.string());
     }
     if (otherDatabases->IsCutShort()) {
         return fmt::format(
-            "{} ends before lines that its index dbs.ind names: it may have been cut short, and the "
-            "column DBs has its references only as far as it goes",
+            "{} ends before lines that its index dbs.ind names: it may have been cut short, and the column "
+            "DBs has its references only as far as it goes",
             text->string());
     }
     return std::nullopt;
