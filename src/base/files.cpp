@@ -1,6 +1,7 @@
 #include "base/files.h"
 
 #include <dirent.h>
+#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -676,6 +677,12 @@ void TakeFileSizeLimitAsFullDisk() {
 
 void TakeClosedPipeAsUnwritable() {
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void LoadUnwinderNow() {
+    // The first backtrace loads it.
+    void* frame = nullptr;
+    backtrace(&frame, 1);
 }
 
 }  // namespace zarnms

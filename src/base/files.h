@@ -222,4 +222,10 @@ void TakeFileSizeLimitAsFullDisk();
 /// starts inherit it.
 void TakeClosedPipeAsUnwritable();
 
+/// Loads now what the C library unwinds an exception with that passes through its own code, as one from the once-only
+/// setting up of RDKit's tables does. Loaded only then by default, it could not be once memory had run out, and the
+/// C library ended the program at once (134, an abort) rather than letting the want of memory be told, and a library
+/// being made was left half-made in its hidden folder. Each console program calls it first.
+void LoadUnwinderNow();
+
 }  // namespace zarnms

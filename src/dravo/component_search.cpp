@@ -10,6 +10,7 @@
 #include "base/process.h"
 #include "base/text.h"
 #include "dravo/result_files.h"
+#include "engine/databases/other_databases.h"
 #include "engine/library/library_kind.h"
 #include "engine/library_switch.h"
 
@@ -36,6 +37,9 @@ std::vector<std::string> ComponentSearch::Arguments(const std::filesystem::path&
 }
 
 std::optional<std::string> ComponentSearch::WhyALibraryCannotBeSearched() const {
+    // The search looks its references to other databases up there, and refuses a folder that is not there.
+    if (const auto why = engine::WhyNoDatabaseFolder(engine::DatabaseFolder(root.string())))
+        return why;
     return engine::WhyNotALibrary(libraries);
 }
 

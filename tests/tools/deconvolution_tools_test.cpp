@@ -101,15 +101,16 @@ TEST_F(RunDravoTest, HandsEveryLibraryAndPathToTheSearchUnharmed) {
     const std::string main = Library("a/mainlib");
     const std::string user = Library("mainlib/user");
     const std::string replicates = Library("a/replib") + "/";
-    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + search, "/ro:/my libs", "/mz:35", "/l:" + main, "/l:" + user,
+    const std::string root = folder.Write("my libs/dbs.txt", "").parent_path().string();
+    EXPECT_EQ(RunDravo({data, "/o:" + results, "/s:" + search, "/ro:" + root, "/mz:35", "/l:" + main, "/l:" + user,
                         "/l:" + replicates}),
               42);
     EXPECT_EQ(output.substr(0, output.find("\nRunDravo: search ended with exit code 42: ")),
               "Running deconvolution..done\nIdv|/RI|sat15rVW|/UseUncPeaks|/UseMatchUncPeaks|/Prob25|/HITS|1|/MinMF|1|"
               "/OutIK|/OutMaxScore|/OutOtherDbs|/OutZARNrn|/CpdFromIK1|/COL|xs|/MzLimits|35|-1|/OutSpecNum|1|"
-              "/OutChemForm|/OutNumMP|/UseLibAlias|/LibInMem|/ROOT|/my libs|/MAIN|" +
-                  main + "|/LIB|" + user + "|/REPL|" + replicates + "|/INP|" + Result(".ELU") + "|/OUTTAB|" +
-                  Result(".tsv") + "|");
+              "/OutChemForm|/OutNumMP|/UseLibAlias|/LibInMem|/ROOT|" +
+                  root + "|/MAIN|" + main + "|/LIB|" + user + "|/REPL|" + replicates + "|/INP|" + Result(".ELU") +
+                  "|/OUTTAB|" + Result(".tsv") + "|");
 }
 
 TEST_F(RunDravoTest, ASignalToEndStopsTheSearch) {
@@ -214,8 +215,9 @@ TEST_F(RunDravoTest, FailsWithItsExitCodesAndLeavesNoResult) {
     }
 }
 
-// A library or search program that is not there is found before anything is analysed: the search would fail only once
-// the new components had replaced the earlier ones, and their table of hits had gone with them.
+// A library, a folder of libraries or a search program that is not there is found before anything is analysed: the
+// search would fail only once the new components had replaced the earlier ones, and their table of hits had gone with
+// them.
 TEST_F(DeconvolutionTool, ASearchThatCannotBeMadeLeavesTheEarlierResultsAndTheirHits) {
     ASSERT_EQ(RunDravo({data, "/o:" + results}), 0) << output;
     ASSERT_EQ(Run("cluster", {"/r:" + data, "/o:" + results}), 0) << output;
@@ -230,7 +232,12 @@ TEST_F(DeconvolutionTool, ASearchThatCannotBeMadeLeavesTheEarlierResultsAndTheir
              {"RunDravo", {data, "/s:" + search, "/ro:/", missing}, 2, "there is no library at"},
              {"RunDravo", {data, "/s:/no/program", "/ro:/", library}, 255, "Cannot start /no/program"},
              {"cluster", {"/r:" + data, "/s:" + search, "/root:/", missing}, 1, "there is no library at"},
-             {"cluster", {"/r:" + data, "/s:" + results, "/root:/", library}, 1, "Is a directory"}}) {
+             {"cluster", {"/r:" + data, "/s:" + results, "/root:/", library}, 1, "Is a directory"},
+             {"RunDravo", {data, "/s:" + search, "/ro:/no/libraries", library}, 2, "no folder /no/libraries"},
+             {"cluster",
+              {"/r:" + data, "/s:" + search, "/root:/no/libraries", library},
+              1,
+              "no folder /no/libraries"}}) {
         Arguments withFolder = arguments;
         withFolder.push_back("/o:" + results);
         EXPECT_EQ(program == "cluster" ? Run("cluster", withFolder) : RunDravo(withFolder), code) << text;
@@ -366,7 +373,8 @@ TEST_F(ClusterTest, KeepsAccurateMassesAndTheShareOfComponentsAskedFor) {
     ASSERT_THAT(Components(), SizeIs(5));
     EXPECT_THAT(ReadFile(Result(".ELU")), HasSubstr("\n91.054"));
 
-    arguments.insert(arguments.end(), {"/level:0.8", "/s:" + search, "/root:/libs", "/l:" + Library("libs/mainlib")});
+    arguments.insert(arguments.end(), {"/level:0.8", "/s:" + search, "/root:" + (folder / "libs").string(),
+                                       "/l:" + Library("libs/mainlib")});
     EXPECT_EQ(Run("cluster", arguments), 7);
     // What the search says is in the log, which is all that a caller keeps.
     EXPECT_THAT(ReadFile(Result(".log")), HasSubstr("components\r\nIdv|/RI|sat20rAV|"));

@@ -45,7 +45,12 @@ TEST_F(DatabaseTools, FenwoldReportsFailureAndWrongUsage) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               fmt::format("Fenwold: {} is a library; give the folder that holds the libraries: /D:{}\n",
                           library.string(), folder.Path().string()));
-    EXPECT_EQ(RunFenwold(Arguments{"/N"}), 2);
+    for (const char* withoutFolder : {"/N", "/D:"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunFenwold(Arguments{withoutFolder}), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Fenwold: no folder is given with /D:\nusage: Fenwold /D:FOLDER [/N]\n");
+    }
     EXPECT_EQ(RunFenwold(Arguments{folderOption, "/X"}), 2);
     EXPECT_EQ(RunFenwold(Arguments{folderOption, folderOption}), 2);
 }

@@ -129,7 +129,7 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
 
     EXPECT_EQ(run(), 4) << "no library";
     EXPECT_EQ(run(3), 2);
-    for (const char* wrong : {"/t:x", "/t:1.5", "/t:", "/n:two", "/n:2.5"}) {
+    for (const char* wrong : {"/t:x", "/t:1.5", "/t:", "/n:two", "/n:2.5", "/l:"}) {
         auto arguments = HybridArguments(spectra, table, 1);
         arguments.push_back(wrong);
         EXPECT_EQ(HybrunMain(arguments), 2) << wrong;
@@ -157,7 +157,7 @@ TEST_F(Hybrun, AFailureLeavesTheTableAloneAndNoPieces) {
     // A table that the hits could not be added to is found before the search has run for nothing.
     const fs::path started = folder / "started";
     WriteScript(fmt::format("touch '{}'", started.string()));
-    for (const std::string unusable : {">only a remark\n", "Text\n1\n", ""}) {
+    for (const std::string unusable : {">only a remark\n", "Text\n1\n", "", "Num\n1\n2"}) {
         WriteTable(unusable);
         EXPECT_EQ(run(), 6) << unusable;
         EXPECT_EQ(ReadFile(table), unusable);

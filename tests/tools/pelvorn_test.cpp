@@ -205,6 +205,10 @@ TEST_F(Pelvorn, SaysWhyNoSpectrumCouldBeIdentified) {
                 HasSubstr(fmt::format("{}, {}\n", nowhere, formats::nothingIdentifiedEnding)));
     EXPECT_THAT(said("G /MatchPolarity", fmt::format("{}{}", elsewhere, anion)), Not(HasSubstr("the libraries hold")))
         << "the library holds a negative ion of the precursor, though it shares no fragment";
+    // As of EI spectra, which no library of MS/MS spectra would help.
+    EXPECT_THAT(said("G", "BEGIN IONS\n91.0542 400\nEND IONS\n"),
+                HasSubstr(fmt::format("none of the 1 spectra states a precursor m/z, which an MS/MS search needs, {}\n",
+                                      formats::nothingIdentifiedEnding)));
     EXPECT_THAT(said("I", "BEGIN IONS\nPEPMASS=300.1\n31 999\nEND IONS\n"),
                 HasSubstr("no spectrum that the search could compare with any of the 1 spectra"));
     // Entries without peaks, as a file of structures reads.
@@ -221,7 +225,7 @@ TEST_F(Pelvorn, AFailureLeavesNoTable) {
     MakeIsomers();
     for (const char* options :
          {"", "IG", "I /Unknown", "I /HITS 0", "I /RI sat15rXX", "I /Z -1", "I /MzLimits 1", "I /MzLimits 130 100",
-          "I /OutSpecNum -4", "I /OutSpecNum 0", "G /Z 501", "G /MPPM 100001", "G /ZIPPM 1e300"})
+          "I /OutSpecNum -4", "I /OutSpecNum 0", "G /Z 501", "G /MPPM 100001", "G /ZIPPM 1e300", "I /MAIN \"\""})
         EXPECT_EQ(Run(options, input), 2) << options;
     EXPECT_EQ(Run("I", folder / "absent.ELU"), 1);
     EXPECT_EQ(Run("I", folder.Write("cut.ELU", ReadFile(input) + "NAME: |SC9\nNUM PEAKS: 3\n77 120\n")), 1);
@@ -230,6 +234,41 @@ TEST_F(Pelvorn, AFailureLeavesNoTable) {
     EXPECT_FALSE(fs::exists(table));
 
     EXPECT_TRUE(Search("I", folder.Write("blank.ELU", "")).empty());
+}
+
+// The column DBs has the references of the dbs.txt of /ROOT, or the program says why it cannot have them: a folder
+// mistyped, or a file never indexed, left it empty without a word, as if no hit had a reference.
+TEST_F(Pelvorn, SaysWhyTheReferencesToOtherDatabasesAreMissing) {
+    MakeIsomers();
+    const fs::path input = folder.Write("run.ELU", formats::ToElu({.scan = 5, .retentionIndex = 860}, xylene));
+    const auto search = [&](std::vector<std::string> root, int expectedCode) {
+        std::vector<std::string> arguments{"I", "/OutOtherDbs", "/LIB", library, "/INP", input, "/OUTTAB", table};
+        arguments.insert(arguments.end(), root.begin(), root.end());
+        fs::remove(table);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PelvornMain(arguments), expectedCode) << root.back();
+        const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fs::exists(table), expectedCode == 0) << said;
+        return said;
+    };
+    const auto references = [&] { return ReadTable(table).at(0).at("DBs"); };
+    const std::string root = folder.Path().string() + "\\";
+
+    EXPECT_THAT(search({"/HITS", "1"}, 2), HasSubstr("/OutOtherDbs needs /ROOT"));
+    EXPECT_THAT(search({"/ROOT", (folder / "gone").string()}, 1), HasSubstr("/ROOT: there is no folder"));
+    EXPECT_THAT(search({"/ROOT", root}, 0), Not(HasSubstr("DBs"))) << "a folder without dbs.txt has no references";
+
+    const std::string text = "5\tA 1\tA\t1\n7\t3 ABC\tA\t1\n";
+    folder.Write("dbs.txt", text);
+    EXPECT_THAT(search({"/ROOT", root}, 0), HasSubstr("the column DBs is empty: " + (folder / "dbs.txt").string() +
+                                                      " has no usable index dbs.ind, which mklibrary --index-dbs"));
+    engine::IndexOtherDatabases(folder.Path(), {});
+    EXPECT_EQ(search({"/ROOT", root}, 0), "Pelvorn64: 1 spectra searched\n");
+    EXPECT_EQ(references(), "3 ABC");
+    folder.Write("dbs.txt", text.substr(0, text.find('7')));
+    EXPECT_THAT(search({"/ROOT", root}, 0), HasSubstr("it may have been cut short"));
+    EXPECT_EQ(references(), "");
 }
 
 TEST_F(Pelvorn, ALibraryNamedTwiceIsSearchedOnce) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #include "base/files.h"
@@ -73,6 +74,29 @@ TEST_F(Programs, AFailureThatCannotBeToldEndsWithItsCode) {
         EXPECT_FALSE(output.empty()) << program;
         const test::FullDisk full(0);
         EXPECT_EQ(Run(program, arguments), code) << program;
+    }
+}
+
+// Memory that runs out while a library is made is told, and the library is cleared away. Short of memory, the first
+// exception through the C library's own code, as from the setting up of RDKit's tables on a formula, could not load
+// what unwinds it, and the program was aborted with the library half-made in its hidden folder.
+TEST_F(Programs, AWantOfMemoryIsToldAndLeavesNoHalfMadeLibrary) {
+#ifdef ZARNMS_SANITIZER_ALLOCATOR
+    GTEST_SKIP() << "the sanitizers map more than the limits leave a program to start with";
+#endif
+    SKIP_WITHOUT_REAL_DATA();
+    for (int megabytes = 100; megabytes <= 160; megabytes += 20) {
+        const int code = Run("/usr/bin/prlimit",
+                             {fmt::format("--as={}", megabytes * 1'000'000), test::ProgramFolder() / "mklibrary",
+                              "--kind", "tandem", folder / "msms", test::RealData("library/msms-reference.msp")});
+        // On a machine that needs less, the library may be made.
+        if (code == 0) {
+            fs::remove_all(folder / "msms");
+            continue;
+        }
+        EXPECT_EQ(code, 1) << megabytes << " MB: " << output;
+        EXPECT_THAT(output, HasSubstr("mklibrary: there is not enough memory\n")) << megabytes << " MB";
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1) << "only the output";
     }
 }
 

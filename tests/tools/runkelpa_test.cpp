@@ -303,6 +303,21 @@ TEST_F(RunKelpa, NamesThePeptideOfTheMeasuredCharge) {
     EXPECT_EQ(NumberIn(rows[0], "xic_rt"), 1.5);
 }
 
+// An editor may save the command file with a byte order mark, or in UTF-16: the mark was taken for a part of the
+// program's path, which then could not be started.
+TEST_F(RunKelpa, ReadsACommandFileAsAnEditorSavesIt) {
+    MakeLibrary(folder.Write("msms.msp", tandemEntries));
+    const fs::path data = folder.Write("a.mzML", SimulateRun({{95, tyrosine}}));
+    const std::string command = ReadFile(WriteCommandFile());
+    std::string utf16 = "\xFF\xFE";
+    for (const char byte : command)
+        utf16 += {byte, '\0'};
+    for (const std::string& saved : {"\xEF\xBB\xBF" + command, utf16}) {
+        ASSERT_EQ(Run(data, folder.Write("RunKelpa/saved.txt", saved)), 0);
+        EXPECT_EQ(ReadTable(results / "a.tsv").at(0).at("Name"), "Tyrosine");
+    }
+}
+
 // A Ctrl+C or a kill between the renames that put the new chromatogram and spectra in place leaves the earlier results
 // or the new ones, never a chromatogram without its spectra.
 TEST_F(RunKelpa, ASignalWhileTheFilesAreReplacedEndsItWithOneWholeSet) {
@@ -360,11 +375,18 @@ TEST_F(RunKelpa, EachFailureHasItsExitCodeAndLeavesNoTable) {
     }
     fs::remove_all(results);
 
-    // A library or a search program that is not there costs nothing of the earlier results, their hits among them,
-    // which the search would fail only after the new spectra had replaced.
+    // A library, a folder of dbs.txt or a search program that is not there costs nothing of the earlier results, their
+    // hits among them, which the search would fail only after the new spectra had replaced.
     const fs::path gone = folder / "gone";
-    for (const auto& [command, code] : {std::pair{WriteCommand("G /LIB " + QuoteArgument(gone.string())), 5},
-                                        {folder.Write("elsewhere.txt", gone.string() + " G"), 30}}) {
+    const std::string withReferences = "G /OutOtherDbs /LIB " + QuoteArgument(library.string());
+    for (const auto& [command, code] :
+         {std::pair{WriteCommand("G /LIB " + QuoteArgument(gone.string())), 5},
+          {folder.Write("no root.txt", searchProgram.string() + " " + withReferences), 5},
+          {folder.Write("empty root.txt", searchProgram.string() + " " + withReferences + " /ROOT \"\""), 5},
+          {folder.Write("gone root.txt", searchProgram.string() + " " + withReferences + " /ROOT " +
+                                             QuoteArgument(gone.string() + "\\")),
+           5},
+          {folder.Write("elsewhere.txt", gone.string() + " G"), 30}}) {
         folder.Write("results/a.tsv", "of an earlier run");
         testing::internal::CaptureStderr();
         EXPECT_EQ(Run(data, command), code);

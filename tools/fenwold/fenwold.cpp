@@ -96,7 +96,10 @@ int RunFenwold(std::span<const std::string> arguments) {
         }
     }
     if (folder.empty()) {
-        SayOnStandardError(usage);
+        // Called with options alone, it would otherwise leave the user to find the missing one in the usage line.
+        SayOnStandardError(arguments.empty()
+                               ? std::string(usage)
+                               : fmt::format("Fenwold: no folder is given with {}\n{}", folderOption, usage));
         return exitUsage;
     }
     try {

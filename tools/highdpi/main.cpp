@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     zarnms::TakeFileSizeLimitAsFullDisk();
     zarnms::TakeClosedPipeAsUnwritable();
+    zarnms::LoadUnwinderNow();
     zarnms::highdpi::LinuxSystem system;
     return zarnms::HighDpiMain(std::vector<std::string>(argv + 1, argv + argc), system);
 }

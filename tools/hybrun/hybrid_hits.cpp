@@ -128,6 +128,12 @@ void CutEarlierHybridFields(std::string& line, std::span<const std::string_view>
     line.resize(static_cast<std::size_t>(last.data() + last.size() - line.data()));
 }
 
+/// Written whole with the hits, the table would hide that it had been cut short.
+void RefuseACutTable(std::string_view text, const fs::path& table) {
+    if (!text.empty() && !text.ends_with('\n'))
+        throw Error("{} ends in the middle of a line", table.string());
+}
+
 }  // namespace
 
 HybridHits ParseSearchOutputs(std::span<const fs::path> outputs, ResultType type) {
@@ -140,6 +146,7 @@ HybridHits ParseSearchOutputs(std::span<const fs::path> outputs, ResultType type
 void CheckResultTable(const fs::path& table) {
     const MappedFile source(table);
     std::string_view text = source.Bytes();
+    RefuseACutTable(text, table);
     while (const auto line = TakeLine(text)) {
         if (line->starts_with(formats::tableRemarkMark))
             continue;
@@ -153,9 +160,7 @@ void CheckResultTable(const fs::path& table) {
 void MergeHybridHits(const fs::path& table, const HybridHits& hits, ResultType type) {
     const MappedFile source(table);
     std::string_view text = source.Bytes();
-    // Written whole, the table would hide that it had been cut short.
-    if (!text.empty() && !text.ends_with('\n'))
-        throw Error("{} ends in the middle of a line", table.string());
+    RefuseACutTable(text, table);
     const HybridHit noHit{.score = "0"};
     AtomicFile merged(table);
     // Known once the header has been read.

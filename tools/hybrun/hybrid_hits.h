@@ -30,7 +30,8 @@ using HybridHits = std::map<int, HybridHit>;
 /// Throws `Error` for a table that cannot be read or lacks a column, and for a spectrum with two hits.
 HybridHits ParseSearchOutputs(std::span<const std::filesystem::path> outputs, ResultType type);
 
-/// Throws `Error` for a table that cannot be read, or whose header does not number the spectra, as the merge would.
+/// Throws `Error` for a table that cannot be read, ends in the middle of a line, or whose header does not number the
+/// spectra, as the merge would.
 void CheckResultTable(const std::filesystem::path& table);
 
 /// Replaces a result table by one with the hits in further columns, in the place of those of an earlier hybrid search.

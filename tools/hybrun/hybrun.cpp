@@ -66,6 +66,8 @@ Settings ParseSettings(std::span<const std::string> arguments) {
     if (settings.pelvorne.empty() || !settings.searchOptions || settings.baseFile.empty() || settings.tsv.empty() ||
         settings.lib.empty())
         throw UsageError("/s:, /r:, /f:, /o: and /l: must be given");
+    if (std::ranges::any_of(settings.lib, &fs::path::empty))
+        throw UsageError("/l: names no library");
     if (settings.type < 0 || settings.type > static_cast<int>(ResultType::Peptides))
         throw UsageError("/t: must be 1 or 2");
     return settings;

@@ -7,5 +7,6 @@
 int main(int argc, char** argv) {
     zarnms::TakeFileSizeLimitAsFullDisk();
     zarnms::TakeClosedPipeAsUnwritable();
+    zarnms::LoadUnwinderNow();
     return zarnms::MzmlscanMain(std::vector<std::string>(argv + 1, argv + argc));
 }

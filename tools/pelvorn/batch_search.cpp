@@ -80,13 +80,41 @@ void Rerank(std::vector<engine::Hit>& hits, const engine::SearchOptions& options
         hit.probability = ratings[std::ranges::find(compounds, hit.compoundSet) - compounds.begin()];
 }
 
+std::optional<engine::OtherDatabaseFile> OpenOtherDatabases(const Job& job) {
+    if (!job.columnSwitches.contains(otherDatabasesSwitch))
+        return std::nullopt;
+    if (const auto why = engine::WhyNoDatabaseFolder(job.root))
+        throw Error("/ROOT: {}", *why);
+    return engine::OtherDatabaseFile(job.root);
+}
+
 }  // namespace
 
 BatchSearch::BatchSearch(const Job& job)
     : job(job),
       libraries(OpenLibraries(job.libraries)),
       searcher(PointersTo(libraries), job.search.type),
-      otherDatabases(job.root) {}
+      otherDatabases(OpenOtherDatabases(job)) {}
+
+std::optional<std::string> BatchSearch::OtherDatabasesNote() const {
+    if (!otherDatabases)
+        return std::nullopt;
+    const auto text = FindIgnoringCase(job.root, "dbs.txt");
+    if (!text)
+        return std::nullopt;
+    if (otherDatabases->IsEmpty()) {
+        return fmt::format(
+            "the column DBs is empty: {} has no usable index dbs.ind, which mklibrary --index-dbs {} writes",
+            text->string(), job.root.string());
+    }
+    if (otherDatabases->IsCutShort()) {
+        return fmt::format(
+            "{} ends before lines that its index dbs.ind names: it may have been cut short, and the column "
+            "DBs has its references only as far as it goes",
+            text->string());
+    }
+    return std::nullopt;
+}
 
 std::vector<formats::Spectrum> BatchSearch::ReadReferences(std::span<const engine::Hit> hits) const {
     // Read one at a time, the thousand hits that a spectrum may list would take longer than its search, and the threads
@@ -160,6 +188,7 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
         engine::SearchResult result = searcher.Search({unknown, OptionsFor(unknown)});
         ++searched;
         withoutCandidates += result.compared == 0 ? 1 : 0;
+        withoutPrecursor += unknown.HasPrecursor() ? 0 : 1;
         hits = std::move(result.hits);
     }
     if (job.search.type == engine::SearchType::Normal && job.uncertainPeaks == UncertainPeaks::UsedWhereMatched &&
@@ -195,7 +224,7 @@ std::vector<TableLine> BatchSearch::Identify(long long number, const formats::Sp
         TableLine& line = lines[place];
         line.reference = std::move(references[place]);
         line.library = LibraryColumnText(libraries[line.hit.location.library]->Name());
-        if (const auto found = otherDatabases.Find(line.reference.registryNumber))
+        if (const auto found = otherDatabases ? otherDatabases->Find(line.reference.registryNumber) : std::nullopt)
             line.otherDatabases = found->reference;
     }
     if (lines.empty() && !job.onlyFound)

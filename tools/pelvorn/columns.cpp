@@ -28,7 +28,7 @@ constexpr ColumnSwitch matchedPeaks{"/OutNumMP", "column NumMP, the number of ma
 constexpr ColumnSwitch formula{"/OutChemForm", "column Formula"};
 constexpr ColumnSwitch inchiKey{"/OutIK", "column InChIKey"};
 constexpr ColumnSwitch registryNumber{"/OutZARNrn", "column ZARN#, the registry number"};
-constexpr ColumnSwitch otherDatabases{"/OutOtherDbs", "column DBs, from dbs.txt"};
+constexpr ColumnSwitch otherDatabases{otherDatabasesSwitch, "column DBs, from the dbs.txt of /ROOT"};
 constexpr ColumnSwitch precursorType{"/OutPrecursorType", "column Prec.Type"};
 constexpr ColumnSwitch instrumentType{"/OutInstrType", "column Instr.Type"};
 constexpr ColumnSwitch spectrumType{"/OutSpectrumType", "column Spec.Type"};

@@ -13,6 +13,7 @@ namespace zarnms::pelvorn {
 struct Job;
 
 inline constexpr std::string_view probabilitySwitch = "/Prob25";
+inline constexpr std::string_view otherDatabasesSwitch = "/OutOtherDbs";
 
 struct ColumnSwitch {
     std::string_view name;

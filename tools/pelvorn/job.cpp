@@ -6,6 +6,7 @@
 #include "base/command_line.h"
 #include "base/numbers.h"
 #include "base/text.h"
+#include "engine/databases/other_databases.h"
 #include "engine/search/retention.h"
 #include "pelvorn/columns.h"
 
@@ -89,7 +90,7 @@ std::vector<CommandOption> OptionsOf(Job& job) {
         {"/MAIN", "FOLDER", "the main library", AppendText(job.libraries)},
         {"/REPL", "FOLDER", "the replicates library", AppendText(job.libraries)},
         {"/ROOT", "FOLDER", "the folder with dbs.txt",
-         [&job](std::string_view folder) { job.root = folder.substr(0, folder.find_last_not_of('\\') + 1); }},
+         [&job](std::string_view folder) { job.root = engine::DatabaseFolder(folder); }},
         {"/HITS", "N", "hits to list for each spectrum (1); a hybrid search lists one",
          StoreNumber(job.hitsPerSpectrum)},
         {"/MinMF", "SCORE", "list no poorer hit", StoreNumber(job.minimumScore)},
@@ -151,6 +152,11 @@ Job ParseJob(std::span<const std::string> arguments) {
     ParseOptions(WithoutBareNumberOption(arguments.subspan(1)), OptionsOf(job));
     if (job.input.empty() || job.output.empty() || job.libraries.empty())
         throw UsageError("/INP, /OUTTAB and a library must be given");
+    if (std::ranges::any_of(job.libraries, &std::filesystem::path::empty))
+        throw UsageError("a library is named by an empty path");
+    // Else the column would be filled from whatever folder the program was started in, or be empty without a word.
+    if (job.columnSwitches.contains(otherDatabasesSwitch) && job.root.empty())
+        throw UsageError("{} needs /ROOT, the folder with dbs.txt", otherDatabasesSwitch);
     if (job.hitsPerSpectrum < 1)
         throw UsageError("/HITS must be 1 or more");
     // A table numbers its spectra from 1, and its readers take no other Num.

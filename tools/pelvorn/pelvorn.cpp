@@ -44,7 +44,13 @@ formats::Spectrum ReadUnknown(const formats::SpectrumFile& file, std::size_t ind
 
 /// Why a table has no hit for any spectrum, where the libraries hold none that the search could score: the user would
 /// otherwise take it for spectra that matched too poorly.
-std::string NothingToCompare(const Job& job, std::size_t spectra) {
+std::string NothingToCompare(const Job& job, const BatchSearch& search) {
+    const std::size_t spectra = search.Searched();
+    // Such as EI spectra, or an MGF file without PEPMASS lines: no library would have helped.
+    if (job.subject != Subject::Ei && search.WithoutPrecursor() == spectra) {
+        return fmt::format("none of the {} spectra states a precursor m/z, which an MS/MS search needs, {}", spectra,
+                           formats::nothingIdentifiedEnding);
+    }
     if (job.search.type == engine::SearchType::Tandem) {
         return fmt::format(
             "the libraries hold no spectrum {}within the precursor tolerance of any of the {} spectra, {}",
@@ -63,6 +69,8 @@ void Run(const Job& job) {
     const formats::SpectrumFile file = OpenInput(job.input);
     const BatchSearch search(job);
     const TableLayout layout(job);
+    if (const auto note = search.OtherDatabasesNote())
+        fmt::print("Pelvorn64: {}\n", *note);
 
     AtomicFile table(job.output);
     table.Write(layout.Header());
@@ -83,7 +91,7 @@ void Run(const Job& job) {
     table.Commit();
     fmt::print("Pelvorn64: {} spectra searched\n", file.Count());
     if (search.Searched() > 0 && search.WithoutCandidates() == search.Searched())
-        fmt::print("Pelvorn64: {}\n", NothingToCompare(job, search.Searched()));
+        fmt::print("Pelvorn64: {}\n", NothingToCompare(job, search));
     // As in a file of structures, which reads as entries without peaks: its table, a line without a hit for each,
     // looked like one of spectra that had matched nothing.
     if (file.Count() > 0 && search.Searched() == 0) {

@@ -1,10 +1,14 @@
 #include "runkelpa/command_file.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include "base/code_page.h"
 #include "base/command_line.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "engine/databases/other_databases.h"
+#include "formats/text/outside_text.h"
 
 namespace zarnms::kelpa {
 namespace {
@@ -20,7 +24,11 @@ fs::path LocateProgram(std::string_view written, const fs::path& commandFolder) 
 }  // namespace
 
 SearchCommand ReadCommandFile(const fs::path& path) {
-    const std::string text = ReadFile(path);
+    const std::string bytes = ReadFile(path);
+    // As an editor may save it: with a byte order mark, which was taken for a part of the program's path, or in UTF-16,
+    // whose every other byte was.
+    const std::optional<std::string> converted = Utf16ToUtf8(bytes);
+    const std::string_view text = formats::WithoutByteOrderMark(converted ? *converted : bytes);
     std::string command;
     for (std::string_view line : Lines(text)) {
         if (line.ends_with('^'))
@@ -40,6 +48,19 @@ std::vector<fs::path> LibrariesOf(const SearchCommand& command) {
             libraries.emplace_back(*++word);
     }
     return libraries;
+}
+
+std::optional<std::string> WhyNoDatabaseFolder(const SearchCommand& command) {
+    const std::vector<std::string>& words = command.arguments;
+    if (std::ranges::find(words, "/OutOtherDbs") == words.end())
+        return std::nullopt;
+    // The last one counts, as in the search program.
+    const auto root = std::ranges::find(words.rbegin(), words.rend(), "/ROOT");
+    const fs::path folder =
+        root == words.rbegin() || root == words.rend() ? fs::path() : engine::DatabaseFolder(*std::prev(root));
+    if (folder.empty())
+        return "the command asks for /OutOtherDbs without /ROOT, the folder with dbs.txt";
+    return engine::WhyNoDatabaseFolder(folder);
 }
 
 }  // namespace zarnms::kelpa

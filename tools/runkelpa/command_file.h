@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,9 @@ SearchCommand ReadCommandFile(const std::filesystem::path& path);
 
 /// The libraries that the command names, each by the option with which the search program takes a library.
 std::vector<std::filesystem::path> LibrariesOf(const SearchCommand& command);
+
+/// Why the search program would refuse the column of references to other databases that the command asks for: it names
+/// no folder of dbs.txt, or one that is not there.
+std::optional<std::string> WhyNoDatabaseFolder(const SearchCommand& command);
 
 }  // namespace zarnms::kelpa

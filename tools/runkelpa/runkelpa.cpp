@@ -128,13 +128,15 @@ std::string Search(SearchCommand command, const fs::path& spectra) {
     return ReadFile(table.Path());
 }
 
-/// A library that is not there, or a program that cannot be started, is found before anything is written: the search
-/// would fail only once the new spectra had replaced the earlier ones, and the earlier table of hits had gone with
-/// them.
+/// A library or a folder of dbs.txt that is not there, or a program that cannot be started, is found before anything is
+/// written: the search would fail only once the new spectra had replaced the earlier ones, and the earlier table of
+/// hits had gone with them.
 void RefuseASearchThatCannotBeMade(const SearchCommand& command) {
     using enum ExitCode;
     FailingWith(BadInput, [&] {
         if (const auto why = engine::WhyNotALibrary(LibrariesOf(command)))
+            throw Error("{}; nothing is analysed", *why);
+        if (const auto why = WhyNoDatabaseFolder(command))
             throw Error("{}; nothing is analysed", *why);
     });
     FailingWith(SearchFailed, [&] {

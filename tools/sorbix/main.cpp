@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
     using namespace zarnms;
     TakeFileSizeLimitAsFullDisk();
     TakeClosedPipeAsUnwritable();
+    LoadUnwinderNow();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::optional<sorbix::Request> request;
     try {

@@ -87,6 +87,16 @@ std::optional<OtherDatabaseFile::Line> OtherDatabaseFile::Find(std::uint32_t reg
     return line;
 }
 
+fs::path DatabaseFolder(std::string_view given) {
+    return given.substr(0, given.find_last_not_of('\\') + 1);
+}
+
+std::optional<std::string> WhyNoDatabaseFolder(const fs::path& folder) {
+    if (std::error_code error; !fs::is_directory(folder, error))
+        return fmt::format("there is no folder {}, in which dbs.txt is looked for", folder.string());
+    return std::nullopt;
+}
+
 int IndexOtherDatabases(const fs::path& folder, const std::function<void(const std::string& warning)>& warn) {
     const fs::path path = FindIgnoringCase(folder, "dbs.txt").value_or(folder / "dbs.txt");
     const MappedFile file(path);

@@ -41,6 +41,14 @@ private:
     std::vector<IndexEntry> index;
 };
 
+/// The folder of "dbs.txt" as a command line gives it: a backslash at its end, as a folder is written on Windows, is no
+/// part of it.
+std::filesystem::path DatabaseFolder(std::string_view given);
+
+/// Why "dbs.txt" cannot be looked for in the folder: there is no such folder, so that the references of every hit would
+/// be missing without a word. A folder without the file is none: its libraries have no references to other databases.
+std::optional<std::string> WhyNoDatabaseFolder(const std::filesystem::path& folder);
+
 /// Writes "dbs.ind" for the "dbs.txt" of the folder that holds the libraries, and returns the number of its entries.
 /// `warn` is told of each line that is left out. Throws `Error`.
 int IndexOtherDatabases(const std::filesystem::path& folder,
