@@ -388,6 +388,37 @@ TEST_F(Runs, ARunWhoseProgramFailsAfterItsTableKeepsTheEarlierResults) {
     EXPECT_FALSE(fs::exists(Result(".earlier")));
 }
 
+// The program's own run is settled, and its failure told, when the program sees it end. A list of runs asked for
+// between the end of its process and that moment, as the Reopen menu asks for it, settled it as one that had outlived
+// the program and told its failure, which the program then told again.
+TEST_F(Runs, TheFailureOfTheProgramsOwnRunIsToldOnce) {
+    const EiRunRequest gc{.dataFile = "/t.cdf"};
+    for (const bool withTable : {true, false}) {
+        SCOPED_TRACE(withTable ? "after its table" : "without a table");
+        messages.texts.clear();
+        Install("RunDravo/RunDravo",
+                std::string(withTable ? "for e in ELU TIC tsv; do echo later > ../identifications/t.$e; done\n" : "") +
+                    "echo $$ > pid.new\nmv pid.new pid\necho 'RunDravo: Pelvorn64 ended with exit code 7'\n"
+                    "record_end 7\nexit 7");
+        ASSERT_TRUE(RunDeconvolution(engine, gc, slot));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return fs::exists(folder / "RunDravo/pid"); }));
+        const pid_t run = ParseNumber<pid_t>(ReadFile(folder / "RunDravo/pid")).value();
+        fs::remove(folder / "RunDravo/pid");
+        // Ended, and not yet seen to end.
+        ASSERT_TRUE(QTest::qWaitFor([run] {
+            siginfo_t info{};
+            return waitid(P_PID, static_cast<id_t>(run), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run;
+        }));
+        EXPECT_TRUE(ListEiRuns(engine.Companions()).empty());
+        EXPECT_TRUE(messages.texts.isEmpty());
+        const RunOutcome outcome = slot.Wait();
+        ShowRunError(outcome, RunManner::InBackground);
+        EXPECT_THAT(messages.texts, ElementsAre("Error processing of \"t\"\nPelvorn64 ended with exit code 7"));
+        EXPECT_FALSE(fs::exists(Result(".earlier")));
+        EXPECT_FALSE(fs::exists(Result("t.tsv")));
+    }
+}
+
 // One that ends without its table, killed or failed, leaves nothing for anyone to wait for.
 TEST_F(Runs, ARunThatOutlivesTheProgramAndLeavesNoTableGivesTheEarlierResultsBack) {
     const EiRunRequest gc{.dataFile = "/t.cdf"};

@@ -189,6 +189,7 @@ BackgroundRun::~BackgroundRun() {
 void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool thenHybrid) {
     Q_ASSERT(!IsBusy());
     run = std::move(record);
+    followed.emplace(engine.Companions(), run.resultName);
     continueWithHybrid = thenHybrid;
     startFailure.clear();
     Launch(Stage::First, command);
@@ -291,6 +292,7 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
             ReadRunFile(engine.Companions(), outcome.run.resultName) &&
             QFileInfo(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::table)).isFile();
     }
+    followed.reset();
     return outcome;
 }
 

@@ -11,6 +11,7 @@
 
 #include "deconv/model/runs/helper_process.h"
 #include "deconv/model/runs/run_record.h"
+#include "deconv/model/runs/run_settling.h"
 
 namespace zarnms {
 
@@ -97,6 +98,8 @@ private:
     /// Empty in a busy slot when the stage did not start.
     std::optional<ChildProcess> process;
     RunRecord run;
+    /// From the start of a run to its settling, and until this slot goes.
+    std::optional<FollowedRun> followed;
 };
 
 enum class RunManner { Waited, InBackground };
