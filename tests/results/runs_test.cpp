@@ -62,9 +62,10 @@ struct Runs : test::RunFixture {
     /// A run of the program in the folder of RunDravo or of RunKelpa, in its place for this one run, to its end.
     RunOutcome RunOf(const fs::path& program, const std::string& body) {
         Install(program, body);
-        const bool started = program.parent_path() == "RunDravo"
-                                 ? RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
-                                 : RunTandemSearch(engine, tandem, slot);
+        const bool started = program.parent_path() != "RunDravo" ? RunTandemSearch(engine, tandem, slot)
+                             : program.filename() == "cluster"
+                                 ? RunHiResDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
+                                 : RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot);
         EXPECT_TRUE(started);
         return started ? slot.Wait() : RunOutcome();
     }
@@ -183,6 +184,9 @@ TEST_F(Runs, TheUserIsToldWhyASearchIdentifiedNothing) {
 TEST_F(Runs, TheUserIsToldHowTheDataFileWasRead) {
     const std::string repeated = "Scans repeated in the file, taken once: 20";
     const std::string reordered = "Scans out of time order in the file, taken in order of time: 3";
+    const std::string pause =
+        "Nothing recorded from 15.00 to 17.50 min, a pause: the parts before and after were deconvolved as runs of "
+        "their own";
     const struct {
         const char* program;
         std::string body;
@@ -196,6 +200,11 @@ TEST_F(Runs, TheUserIsToldHowTheDataFileWasRead) {
          "echo 'Pelvorn64: RunKelpa: 3 spectra'\necho 'RunKelpa: 3 MS/MS spectra in ~/t.tsv'\necho 'RunKelpa: " +
              repeated + "'",
          {QString::fromStdString("t :  The data file was not read as it stands:\n" + repeated)}},
+        // cluster writes its own log, in which its notes are among many other lines.
+        {"RunDravo/cluster",
+         "printf '2698 scans of whole masses\\nNote: " + repeated + "\\n676 components\\nNote: " + pause +
+             "\\n' > ../identifications/e.log",
+         {QString::fromStdString("e :  The data file was not read as it stands:\n" + repeated + '\n' + pause)}},
         {"RunDravo/RunDravo", "echo 'Running deconvolution..done'\necho 'RunDravo: " + repeated + "'\nexit 3", {}},
         {"RunDravo/RunDravo", "echo 'Running deconvolution..done'\necho 'Pelvorn64: 5 spectra'", {}},
     };
