@@ -315,7 +315,8 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     Install(
         "RunDravo/RunDravo",
         "until [ -e go ]; do sleep 0.01; done\nfor e in ELU TIC tsv; do echo later > ../identifications/t.$e; done\n"
-        "record_end 0");
+        "echo 'Running deconvolution..done'\necho 'RunDravo: Scans repeated in the file, taken once: 20'\n"
+        "echo 'Pelvorn64: the libraries hold no spectrum of its kind, so none could be identified'\nrecord_end 0");
     {
         BackgroundRun ofTheClosedProgram(engine);
         ASSERT_TRUE(RunDeconvolution(engine, gc, ofTheClosedProgram));
@@ -326,6 +327,14 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return ListEiRuns(engine.Companions()).size() == 1; }));
     EXPECT_EQ(ReadFile(Result("t.ELU")), "later\n");
     EXPECT_FALSE(fs::exists(Result(".earlier")));
+    // The user is told what the program that saw the run end would have told.
+    const RunOutcome outcome = OutcomeOfEndedRun(engine.Companions(), ListEiRuns(engine.Companions()).at(0));
+    ShowWhyNothingWasIdentified(outcome);
+    ShowReadingNotes(outcome);
+    EXPECT_THAT(
+        messages.texts,
+        ElementsAre("t :  the libraries hold no spectrum of its kind, so none could be identified",
+                    "t :  The data file was not read as it stands:\nScans repeated in the file, taken once: 20"));
 }
 
 // Only the program that started a run learns its exit code, so one whose program fails after its table is there, or is

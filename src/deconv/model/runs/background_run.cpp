@@ -189,6 +189,14 @@ QStringList ReadingNotesInLog(std::string_view log, const RunRecord& run) {
     return notes;
 }
 
+RunOutcome OutcomeOfEndedRun(const CompanionPrograms& companions, const RunRecord& run) {
+    const fs::path log = RunFilePath(companions, run.resultName, runExtension::log);
+    return {.run = run,
+            .exitCode = 0,
+            .nothingIdentified = run.hybridMerged ? QString() : NothingIdentifiedInLog(log),
+            .readingNotes = ReadingNotesInLog(TryReadFile(log).value_or(""), run)};
+}
+
 BackgroundRun::~BackgroundRun() {
     if (process)
         process->Detach();

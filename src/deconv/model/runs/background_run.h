@@ -118,6 +118,11 @@ void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
 /// the file as it is, and only the log, which the user seldom reads, would say so.
 void ShowReadingNotes(const RunOutcome& outcome);
 
+/// For a run that has succeeded without the program that started it, as one that outlived the program does: what
+/// `ShowWhyNothingWasIdentified` and `ShowReadingNotes` tell of it, from the run's log, as they would have told the
+/// program that saw it end. A hybrid stage that has rewritten the table may have identified what the first did not.
+RunOutcome OutcomeOfEndedRun(const CompanionPrograms& companions, const RunRecord& run);
+
 /// The lines in which the program of the `run` noted how it read the data file, without the mark that begins them:
 /// RunDravo and RunKelpa write them each beginning with their names, after saying that the deconvolution is done or how
 /// many MS/MS spectra they have identified, and cluster, among the many other lines of its log, each beginning with
