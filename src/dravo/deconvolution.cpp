@@ -209,12 +209,26 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
     const std::optional<Recording> whole = WithLeftOutScans(part ? *part : recording);
     const Recording& run = whole ? *whole : part ? *part : recording;
     const std::vector<Silence> silences = SilencesOf(run);
+    // A stretch no longer than the base of a peak is bridged, and keeps the peaks across it whole.
+    const double longestBridge = silences.empty() ? 0 : baseInWidths * Signal(run, axis, settings, 1).typicalWidth;
+    const std::vector<Recording> pieces =
+        silences.empty() ? std::vector<Recording>() : PartedAt(run, silences, longestBridge);
+    // Results of scans that were put in would otherwise pass for those of the file as it is; those of a pause, at the
+    // end of the part before it, are no part of a run.
+    if (notes && whole) {
+        std::ptrdiff_t bridged = 0;
+        for (const Recording& piece : pieces.empty() ? std::span(&run, 1) : std::span(pieces)) {
+            const std::optional<Recording> recorded = RecordedPart(piece);
+            bridged +=
+                std::ranges::count((recorded ? *recorded : piece).chromatogram, leftOutScan, &formats::TicPoint::scan);
+        }
+        if (bridged > 0)
+            notes->push_back(
+                fmt::format("Scans left out of the file, bridged from the scans beside them: {}", bridged));
+    }
     if (silences.empty())
         return DeconvolveWhole(run, settings, axis);
-    // A stretch no longer than the base of a peak is bridged, and keeps the peaks across it whole.
-    const double longestBridge = baseInWidths * Signal(run, axis, settings, 1).typicalWidth;
     std::vector<Component> components;
-    const std::vector<Recording> pieces = PartedAt(run, silences, longestBridge);
     // The user would otherwise take the run for one recorded without a break, and miss what eluted in the pause. A
     // part ends with the scans without points of the pause that follows it, and begins with one that has points.
     for (std::size_t i = 1; notes && i < pieces.size(); ++i) {

@@ -77,7 +77,10 @@ TEST(Deconvolution, BridgesScansThatTheDataSystemLost) {
 
         // A file that leaves them out altogether tells of them only by the times of the scans around them. Taken as
         // adjacent, those scans squeezed toluene's peak and the amine's, which then lay wider in time.
-        const std::vector<Component> fromTimes = Deconvolve(test::Record(leftOut), {});
+        std::vector<std::string> notes;
+        const std::vector<Component> fromTimes = Deconvolve(test::Record(leftOut), {}, {}, &notes);
+        EXPECT_THAT(notes, testing::ElementsAre(fmt::format(
+                               "Scans left out of the file, bridged from the scans beside them: {}", 2 * lost)));
         ASSERT_THAT(fromTimes, SizeIs(3));
         for (std::size_t i = 0; i < found.size(); ++i) {
             const auto& [expected, got] = std::pair(found[i].description, fromTimes[i].description);
