@@ -96,7 +96,22 @@ public:
     Timeline(const Recording& recording, int combinedScans)
         : points(recording.chromatogram), combinedScans(combinedScans) {}
 
-    std::size_t IndexAt(double position) const { return static_cast<std::size_t>(std::lround(Recorded(position))); }
+    /// Of the nearest of the run's own scans, the later of two as near. The first and the last scan are the run's own.
+    std::size_t IndexAt(double position) const {
+        const double recorded = Recorded(position);
+        auto before = static_cast<std::size_t>(std::floor(recorded));
+        while (before > 0 && IsLeftOut(before))
+            --before;
+        const std::size_t after = OwnAtOrAfter(static_cast<std::size_t>(std::ceil(recorded)));
+        return static_cast<double>(after) - recorded <= recorded - static_cast<double>(before) ? after : before;
+    }
+    /// Of the first of the run's own scans from the index on.
+    std::size_t OwnAtOrAfter(std::size_t index) const {
+        index = std::min(index, points.size() - 1);
+        while (index + 1 < points.size() && IsLeftOut(index))
+            ++index;
+        return index;
+    }
     int NumberOf(std::size_t index) const { return points[std::min(index, points.size() - 1)].scan; }
 
     double MinutesAt(double position) const {
@@ -110,6 +125,8 @@ private:
     double Recorded(double position) const {
         return std::clamp((position + 0.5) * combinedScans - 0.5, 0.0, static_cast<double>(points.size() - 1));
     }
+
+    bool IsLeftOut(std::size_t index) const { return points[std::min(index, points.size() - 1)].scan == leftOutScan; }
 
     const std::vector<formats::TicPoint>& points;
     int combinedScans;
@@ -176,7 +193,7 @@ std::vector<Component> DeconvolveWhole(const Recording& recording, const Setting
         if (!IsCredible(extractions[i], settings))
             continue;
         // Readers of result tables take two components of one scan for duplicates.
-        const std::size_t scan = std::max(timeline.IndexAt(models[i].apex), firstFreeScan);
+        const std::size_t scan = timeline.OwnAtOrAfter(std::max(timeline.IndexAt(models[i].apex), firstFreeScan));
         firstFreeScan = scan + 1;
         Component& component = components.emplace_back(Describe(models[i], extractions[i], timeline, scan));
         component.description.number = static_cast<int>(components.size());
@@ -189,14 +206,29 @@ std::vector<Component> DeconvolveWhole(const Recording& recording, const Setting
 std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis,
                                   std::vector<std::string>* notes) {
     const std::optional<Recording> part = RecordedPart(recording);
-    const Recording& run = part ? *part : recording;
+    const std::optional<Recording> whole = WithLeftOutScans(part ? *part : recording);
+    const Recording& run = whole ? *whole : part ? *part : recording;
     const std::vector<Silence> silences = SilencesOf(run);
+    // A stretch no longer than the base of a peak is bridged, and keeps the peaks across it whole.
+    const double longestBridge = silences.empty() ? 0 : baseInWidths * Signal(run, axis, settings, 1).typicalWidth;
+    const std::vector<Recording> pieces =
+        silences.empty() ? std::vector<Recording>() : PartedAt(run, silences, longestBridge);
+    // Results of scans that were put in would otherwise pass for those of the file as it is; those of a pause, at the
+    // end of the part before it, are no part of a run.
+    if (notes && whole) {
+        std::ptrdiff_t bridged = 0;
+        for (const Recording& piece : pieces.empty() ? std::span(&run, 1) : std::span(pieces)) {
+            const std::optional<Recording> recorded = RecordedPart(piece);
+            bridged +=
+                std::ranges::count((recorded ? *recorded : piece).chromatogram, leftOutScan, &formats::TicPoint::scan);
+        }
+        if (bridged > 0)
+            notes->push_back(
+                fmt::format("Scans left out of the file, bridged from the scans beside them: {}", bridged));
+    }
     if (silences.empty())
         return DeconvolveWhole(run, settings, axis);
-    // A stretch no longer than the base of a peak is bridged, and keeps the peaks across it whole.
-    const double longestBridge = baseInWidths * Signal(run, axis, settings, 1).typicalWidth;
     std::vector<Component> components;
-    const std::vector<Recording> pieces = PartedAt(run, silences, longestBridge);
     // The user would otherwise take the run for one recorded without a break, and miss what eluted in the pause. A
     // part ends with the scans without points of the pause that follows it, and begins with one that has points.
     for (std::size_t i = 1; notes && i < pieces.size(); ++i) {
@@ -220,7 +252,8 @@ std::vector<Component> Deconvolve(const Recording& recording, const Settings& se
 
 int RecommendCombinedScans(const Recording& recording, const Settings& settings, const MassAxis& axis) {
     const std::optional<Recording> part = RecordedPart(recording);
-    return std::max(1, Signal(part ? *part : recording, axis, settings, 1).Oversampling(settings));
+    const std::optional<Recording> whole = WithLeftOutScans(part ? *part : recording);
+    return std::max(1, Signal(whole ? *whole : part ? *part : recording, axis, settings, 1).Oversampling(settings));
 }
 
 std::vector<Component> DeconvolveEachPolarity(const Recording& recording, const Settings& settings,

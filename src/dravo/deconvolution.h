@@ -28,7 +28,8 @@ struct Component {
 /// The components of a run in order of time, numbered from 1, each with a scan of its own. Where the run recorded
 /// nothing for longer than the base of its typical peak, its parts are deconvolved apart (`PartedAt`), and `notes`,
 /// unless null, is given a line for each such pause ("Nothing recorded from 21.05 to 22.58 min, a pause: the parts
-/// before and after were deconvolved as runs of their own"). Uses all cores.
+/// before and after were deconvolved as runs of their own"), and one of the scans that the file leaves out, which are
+/// bridged (`WithLeftOutScans`). Uses all cores.
 std::vector<Component> Deconvolve(const Recording& recording, const Settings& settings, const MassAxis& axis = {},
                                   std::vector<std::string>* notes = nullptr);
 

@@ -54,11 +54,15 @@ TEST(Deconvolution, BridgesScansThatTheDataSystemLost) {
     for (const std::size_t lost : {1, 2, 3, 5}) {
         SCOPED_TRACE(lost);
         std::vector<formats::Scan> scans = run.Scans();
-        for (const std::size_t first : {100, 152}) {
-            for (std::size_t scan = first; scan < first + lost; ++scan) {
-                scans[scan].mz.clear();
-                scans[scan].intensities.clear();
-            }
+        std::vector<formats::Scan> leftOut = scans;
+        for (const std::size_t first : {152, 100}) {
+            const auto begin = static_cast<std::ptrdiff_t>(first);
+            const auto end = begin + static_cast<std::ptrdiff_t>(lost);
+            std::for_each(scans.begin() + begin, scans.begin() + end, [](formats::Scan& scan) {
+                scan.mz.clear();
+                scan.intensities.clear();
+            });
+            leftOut.erase(leftOut.begin() + begin, leftOut.begin() + end);
         }
         const std::vector<Component> found = Deconvolve(test::Record(scans), {});
         ASSERT_THAT(found, SizeIs(3));
@@ -70,6 +74,27 @@ TEST(Deconvolution, BridgesScansThatTheDataSystemLost) {
         }
         EXPECT_NEAR(IntensityAt(found[0], 92) / IntensityAt(found[0], 91), 0.62, 0.05);
         EXPECT_NEAR(IntensityAt(found[2], 72) / IntensityAt(found[2], 30), 0.3, 0.05);
+
+        // A file that leaves them out altogether tells of them only by the times of the scans around them. Taken as
+        // adjacent, those scans squeezed toluene's peak and the amine's, which then lay wider in time.
+        std::vector<std::string> notes;
+        const std::vector<Component> fromTimes = Deconvolve(test::Record(leftOut), {}, {}, &notes);
+        EXPECT_THAT(notes, testing::ElementsAre(fmt::format(
+                               "Scans left out of the file, bridged from the scans beside them: {}", 2 * lost)));
+        ASSERT_THAT(fromTimes, SizeIs(3));
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            const auto& [expected, got] = std::pair(found[i].description, fromTimes[i].description);
+            EXPECT_NEAR(got.retentionTime, expected.retentionTime, 1e-9) << i;
+            EXPECT_NEAR(fromTimes[i].widthInSeconds, found[i].widthInSeconds, 1e-9) << i;
+            EXPECT_EQ(got.scan, expected.scan) << i;
+            // Of the scans that the file holds, the nearest.
+            for (const auto& [number, within] :
+                 {std::pair(got.firstScan, expected.firstScan), std::pair(got.lastScan, expected.lastScan)}) {
+                EXPECT_NE(std::ranges::find(leftOut, number, &formats::Scan::number), leftOut.end()) << i;
+                EXPECT_LE(std::abs(number - within), static_cast<int>(lost)) << i;
+            }
+            EXPECT_NEAR(IntensityAt(fromTimes[i], 91), IntensityAt(found[i], 91), 1e-3 * IntensityAt(found[i], 91));
+        }
     }
 }
 

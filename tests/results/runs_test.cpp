@@ -62,9 +62,10 @@ struct Runs : test::RunFixture {
     /// A run of the program in the folder of RunDravo or of RunKelpa, in its place for this one run, to its end.
     RunOutcome RunOf(const fs::path& program, const std::string& body) {
         Install(program, body);
-        const bool started = program.parent_path() == "RunDravo"
-                                 ? RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
-                                 : RunTandemSearch(engine, tandem, slot);
+        const bool started = program.parent_path() != "RunDravo" ? RunTandemSearch(engine, tandem, slot)
+                             : program.filename() == "cluster"
+                                 ? RunHiResDeconvolution(engine, {.dataFile = "/e.cdf"}, slot)
+                                 : RunDeconvolution(engine, {.dataFile = "/e.cdf"}, slot);
         EXPECT_TRUE(started);
         return started ? slot.Wait() : RunOutcome();
     }
@@ -183,6 +184,9 @@ TEST_F(Runs, TheUserIsToldWhyASearchIdentifiedNothing) {
 TEST_F(Runs, TheUserIsToldHowTheDataFileWasRead) {
     const std::string repeated = "Scans repeated in the file, taken once: 20";
     const std::string reordered = "Scans out of time order in the file, taken in order of time: 3";
+    const std::string pause =
+        "Nothing recorded from 15.00 to 17.50 min, a pause: the parts before and after were deconvolved as runs of "
+        "their own";
     const struct {
         const char* program;
         std::string body;
@@ -196,6 +200,11 @@ TEST_F(Runs, TheUserIsToldHowTheDataFileWasRead) {
          "echo 'Pelvorn64: RunKelpa: 3 spectra'\necho 'RunKelpa: 3 MS/MS spectra in ~/t.tsv'\necho 'RunKelpa: " +
              repeated + "'",
          {QString::fromStdString("t :  The data file was not read as it stands:\n" + repeated)}},
+        // cluster writes its own log, in which its notes are among many other lines.
+        {"RunDravo/cluster",
+         "printf '2698 scans of whole masses\\nNote: " + repeated + "\\n676 components\\nNote: " + pause +
+             "\\n' > ../identifications/e.log",
+         {QString::fromStdString("e :  The data file was not read as it stands:\n" + repeated + '\n' + pause)}},
         {"RunDravo/RunDravo", "echo 'Running deconvolution..done'\necho 'RunDravo: " + repeated + "'\nexit 3", {}},
         {"RunDravo/RunDravo", "echo 'Running deconvolution..done'\necho 'Pelvorn64: 5 spectra'", {}},
     };
@@ -306,7 +315,8 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     Install(
         "RunDravo/RunDravo",
         "until [ -e go ]; do sleep 0.01; done\nfor e in ELU TIC tsv; do echo later > ../identifications/t.$e; done\n"
-        "record_end 0");
+        "echo 'Running deconvolution..done'\necho 'RunDravo: Scans repeated in the file, taken once: 20'\n"
+        "echo 'Pelvorn64: the libraries hold no spectrum of its kind, so none could be identified'\nrecord_end 0");
     {
         BackgroundRun ofTheClosedProgram(engine);
         ASSERT_TRUE(RunDeconvolution(engine, gc, ofTheClosedProgram));
@@ -317,6 +327,14 @@ TEST_F(Runs, ARunThatOutlivesTheProgramIsReopenedOnceItIsDone) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return ListEiRuns(engine.Companions()).size() == 1; }));
     EXPECT_EQ(ReadFile(Result("t.ELU")), "later\n");
     EXPECT_FALSE(fs::exists(Result(".earlier")));
+    // The user is told what the program that saw the run end would have told.
+    const RunOutcome outcome = OutcomeOfEndedRun(engine.Companions(), ListEiRuns(engine.Companions()).at(0));
+    ShowWhyNothingWasIdentified(outcome);
+    ShowReadingNotes(outcome);
+    EXPECT_THAT(
+        messages.texts,
+        ElementsAre("t :  the libraries hold no spectrum of its kind, so none could be identified",
+                    "t :  The data file was not read as it stands:\nScans repeated in the file, taken once: 20"));
 }
 
 // Only the program that started a run learns its exit code, so one whose program fails after its table is there, or is
@@ -386,6 +404,37 @@ TEST_F(Runs, ARunWhoseProgramFailsAfterItsTableKeepsTheEarlierResults) {
     for (const char* name : {"t.ELU", "t.tsv", "t.TIC"})
         EXPECT_EQ(TryReadFile(Result(name)), "earlier\n") << name;
     EXPECT_FALSE(fs::exists(Result(".earlier")));
+}
+
+// The program's own run is settled, and its failure told, when the program sees it end. A list of runs asked for
+// between the end of its process and that moment, as the Reopen menu asks for it, settled it as one that had outlived
+// the program and told its failure, which the program then told again.
+TEST_F(Runs, TheFailureOfTheProgramsOwnRunIsToldOnce) {
+    const EiRunRequest gc{.dataFile = "/t.cdf"};
+    for (const bool withTable : {true, false}) {
+        SCOPED_TRACE(withTable ? "after its table" : "without a table");
+        messages.texts.clear();
+        Install("RunDravo/RunDravo",
+                std::string(withTable ? "for e in ELU TIC tsv; do echo later > ../identifications/t.$e; done\n" : "") +
+                    "echo $$ > pid.new\nmv pid.new pid\necho 'RunDravo: Pelvorn64 ended with exit code 7'\n"
+                    "record_end 7\nexit 7");
+        ASSERT_TRUE(RunDeconvolution(engine, gc, slot));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return fs::exists(folder / "RunDravo/pid"); }));
+        const pid_t run = ParseNumber<pid_t>(ReadFile(folder / "RunDravo/pid")).value();
+        fs::remove(folder / "RunDravo/pid");
+        // Ended, and not yet seen to end.
+        ASSERT_TRUE(QTest::qWaitFor([run] {
+            siginfo_t info{};
+            return waitid(P_PID, static_cast<id_t>(run), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run;
+        }));
+        EXPECT_TRUE(ListEiRuns(engine.Companions()).empty());
+        EXPECT_TRUE(messages.texts.isEmpty());
+        const RunOutcome outcome = slot.Wait();
+        ShowRunError(outcome, RunManner::InBackground);
+        EXPECT_THAT(messages.texts, ElementsAre("Error processing of \"t\"\nPelvorn64 ended with exit code 7"));
+        EXPECT_FALSE(fs::exists(Result(".earlier")));
+        EXPECT_FALSE(fs::exists(Result("t.tsv")));
+    }
 }
 
 // One that ends without its table, killed or failed, leaves nothing for anyone to wait for.

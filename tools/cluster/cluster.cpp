@@ -27,10 +27,14 @@ enum class ExitCode {
     RawFileNotReadable = 11,
 };
 
+/// How the lines of the log begin that say how the data file was read otherwise than it stands.
+constexpr std::string_view noteMark = "Note: ";
+
 constexpr std::string_view help = R"(usage: cluster /r:DATA-FILE /o:FOLDER [OPTION...]
 
 Finds the components of a GC-MS run of accurate masses (netCDF, mzML, mzXML or mzData) and writes NAME.FIN, NAME.ELU,
-NAME.TIC and NAME.log. With /s:, /root: and /l: it then has them searched into NAME.tsv.
+NAME.TIC and NAME.log. With /s:, /root: and /l: it then has them searched into NAME.tsv. The lines of the log that
+begin with "Note: " tell how the data file was read otherwise than it stands.
 
 {}
 Exit codes: 1 wrong option, 2 unreadable run, 6 cannot write, 7 the search failed, 8 no data file, 9 no output folder,
@@ -156,8 +160,7 @@ private:
 
         failure = HasExtension(command.dataFile, ".raw") ? ExitCode::RawFileNotReadable : ExitCode::UnreadableInput;
         const dravo::Recording recording = dravo::ReadRecording(command.dataFile);
-        for (const std::string& note : dravo::NotesOn(recording))
-            Log(note);
+        std::vector<std::string> notes = dravo::NotesOn(recording);
         const bool polarities = recording.IsOfSeveralPolarities();
         const dravo::AxisOf axisOf = [&](const dravo::Recording& scans) {
             dravo::MassAxis axis(scans, command.resolution);
@@ -172,9 +175,14 @@ private:
             return;
         }
 
-        std::vector<dravo::Component> components = dravo::DeconvolveEachPolarity(recording, command.settings, axisOf);
+        std::vector<dravo::Component> components =
+            dravo::DeconvolveEachPolarity(recording, command.settings, axisOf, &notes);
         KeepMostAbundant(components, command.level);
         Log(fmt::format("{} components", components.size()));
+        // Marked, so that the window of results can tell the user, among the many other lines of the log, that the
+        // data file was not taken as it stands.
+        for (const std::string& note : notes)
+            Log(fmt::format("{}{}", noteMark, note));
         files.Write(recording, std::move(components), command.settings, calibration);
 
         failure = ExitCode::SearchFailed;

@@ -152,6 +152,10 @@ void RunLauncher::PollOutlivingRuns() {
         outlivingTimer.stop();
     // Each answer waits for the user, while another may end.
     for (std::vector<RunRecord> ended = std::exchange(toOffer, {}); const RunRecord& run : ended) {
+        // Told as of a run that the program saw end: its log alone would say so otherwise.
+        const RunOutcome outcome = OutcomeOfEndedRun(document.Engine().Companions(), run);
+        ShowWhyNothingWasIdentified(outcome);
+        ShowReadingNotes(outcome);
         if (AskToOpenResults(workbench.MainWindow(), run.resultName)) {
             workbench.Routes().Activate(WindowId::Chromatogram);
             static_cast<void>(document.OpenRunResults(run));

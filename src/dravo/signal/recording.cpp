@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -64,17 +65,29 @@ std::vector<Recording> Recording::ByPolarity() const {
     return recordings;
 }
 
-std::vector<Silence> SilencesOf(const Recording& recording) {
-    constexpr double leastMissingScans = 1.5;
-    const std::vector<formats::TicPoint>& points = recording.chromatogram;
+namespace {
+
+/// The median time between a scan and the next; nothing without two scans of different times.
+std::optional<double> UsualInterval(std::span<const formats::TicPoint> points) {
     std::vector<double> steps;
     for (std::size_t i = 1; i < points.size(); ++i) {
         if (points[i].retentionTime > points[i - 1].retentionTime)
             steps.push_back(points[i].retentionTime - points[i - 1].retentionTime);
     }
     if (steps.empty())
+        return std::nullopt;
+    return Median(std::move(steps));
+}
+
+}  // namespace
+
+std::vector<Silence> SilencesOf(const Recording& recording) {
+    constexpr double leastMissingScans = 1.5;
+    const std::vector<formats::TicPoint>& points = recording.chromatogram;
+    const std::optional<double> usual = UsualInterval(points);
+    if (!usual)
         return {};
-    const double interval = Median(std::move(steps));
+    const double interval = *usual;
     std::vector<Silence> silences;
     std::optional<std::size_t> before;
     for (std::size_t scan = 0; scan < recording.scans.size(); ++scan) {
@@ -88,6 +101,58 @@ std::vector<Silence> SilencesOf(const Recording& recording) {
         before = scan;
     }
     return silences;
+}
+
+std::optional<Recording> WithLeftOutScans(const Recording& recording) {
+    const std::vector<formats::TicPoint>& points = recording.chromatogram;
+    const std::optional<double> interval = UsualInterval(points);
+    if (!interval)
+        return std::nullopt;
+    // A step of one and a half intervals or more stands for scans left out, where the other steps keep to the interval.
+    // The survey scans of an LC-MS/MS run follow one another as the MS/MS scans between them leave room, at steps that
+    // waver by half the interval: such a step tells of no scan left out.
+    constexpr double leastMissing = 0.5, steadiness = 0.1, steadyShare = 0.95;
+    const auto stepAfter = [&](std::size_t i) {
+        return (points[i + 1].retentionTime - points[i].retentionTime) / *interval;
+    };
+    std::size_t steps = 0, steady = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        if (const double step = stepAfter(i); step - 1 < leastMissing) {
+            ++steps;
+            steady += std::abs(step - 1) <= steadiness ? 1 : 0;
+        }
+    }
+    if (static_cast<double>(steady) < steadyShare * static_cast<double>(steps))
+        return std::nullopt;
+    const auto missingAfter = [&](std::size_t i) -> std::size_t {
+        const double missing = stepAfter(i) - 1;
+        return missing >= leastMissing && missing <= static_cast<double>(points.size())
+                   ? static_cast<std::size_t>(std::lround(missing))
+                   : 0;
+    };
+    std::size_t added = 0;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        added += missingAfter(i);
+    if (added == 0)
+        return std::nullopt;
+    Recording whole{.scansOutOfOrder = recording.scansOutOfOrder, .reading = recording.reading};
+    whole.scans.reserve(points.size() + added);
+    whole.chromatogram.reserve(points.size() + added);
+    whole.polarities.reserve(points.size() + added);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        whole.scans.push_back(recording.scans[i]);
+        whole.chromatogram.push_back(points[i]);
+        whole.polarities.push_back(recording.polarities[i]);
+        const std::size_t missing = i + 1 < points.size() ? missingAfter(i) : 0;
+        for (std::size_t k = 1; k <= missing; ++k) {
+            const double share = static_cast<double>(k) / static_cast<double>(missing + 1);
+            whole.scans.emplace_back();
+            whole.chromatogram.push_back(
+                {leftOutScan, std::lerp(points[i].retentionTime, points[i + 1].retentionTime, share), 0});
+            whole.polarities.push_back(recording.polarities[i]);
+        }
+    }
+    return whole;
 }
 
 std::vector<Recording> PartedAt(const Recording& recording, std::span<const Silence> silences, double longestBridge) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -52,6 +53,18 @@ struct Silence {
 
 /// In order of time.
 std::vector<Silence> SilencesOf(const Recording& recording);
+
+/// The scan number of a scan that `WithLeftOutScans` has put in for one that the file leaves out.
+inline constexpr int leftOutScan = std::numeric_limits<int>::min();
+
+/// Scans that the file leaves out altogether, as the times of the scans around them show at the run's usual interval,
+/// are put back as scans without points, at even times between their neighbours, and are bridged as lost scans are (see
+/// `MakeIonTraces`): taken as adjacent, the scans on either side would squeeze every peak across the gap, and a peak
+/// would be narrower and its apex off by the scans that are missing. A gap of more scans than the run has is left as it
+/// is: it is a pause, which is parted as one all the same (see `PartedAt`). Those scans have the number `leftOutScan`,
+/// so that results name the run's own scans only. Nothing when the file leaves out no scan, and when the steps between
+/// scans waver too much to tell, as those between the survey scans of an LC-MS/MS run do.
+std::optional<Recording> WithLeftOutScans(const Recording& recording);
 
 /// Where a run recorded nothing for long, as where it was paused or where two runs were joined, what lies before and
 /// after are two runs: a bridge across so long a stretch would hide that no ion was seen there, and the air and the

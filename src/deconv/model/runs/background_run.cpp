@@ -160,13 +160,21 @@ QString OutlivingRunFailureText(const CompanionPrograms& companions, const RunRe
     return RunErrorText(RunOutcome{.run = run, .exitCode = *exitCode, .cause = cause}, RunManner::InBackground);
 }
 
-QStringList ReadingNotesInLog(std::string_view log, bool ei) {
+QStringList ReadingNotesInLog(std::string_view log, const RunRecord& run) {
+    QStringList notes;
+    if (run.IsEi() && run.highResolution) {
+        while (const auto taken = TakeLine(log)) {
+            if (const std::string_view line = Trim(*taken, "\r"); line.starts_with(clusterNoteMark))
+                notes += FromUtf8(Trim(line.substr(clusterNoteMark.size())));
+        }
+        return notes;
+    }
+    const bool ei = run.IsEi();
     const std::string_view mark = ei ? dravoCauseMark : kelpaCauseMark;
     // RunDravo ends "Running deconvolution.." so, RunKelpa says "N MS/MS spectra in NAME.tsv".
     const auto endsTheRun = [ei, mark](std::string_view line) {
         return ei ? line.ends_with("done") : line.starts_with(mark) && line.find(" MS/MS spectra in ") != line.npos;
     };
-    QStringList notes;
     bool after = false;
     while (const auto taken = TakeLine(log)) {
         const std::string_view line = Trim(*taken, "\r");
@@ -181,6 +189,14 @@ QStringList ReadingNotesInLog(std::string_view log, bool ei) {
     return notes;
 }
 
+RunOutcome OutcomeOfEndedRun(const CompanionPrograms& companions, const RunRecord& run) {
+    const fs::path log = RunFilePath(companions, run.resultName, runExtension::log);
+    return {.run = run,
+            .exitCode = 0,
+            .nothingIdentified = run.hybridMerged ? QString() : NothingIdentifiedInLog(log),
+            .readingNotes = ReadingNotesInLog(TryReadFile(log).value_or(""), run)};
+}
+
 BackgroundRun::~BackgroundRun() {
     if (process)
         process->Detach();
@@ -189,6 +205,7 @@ BackgroundRun::~BackgroundRun() {
 void BackgroundRun::Start(RunRecord record, const HelperCommand& command, bool thenHybrid) {
     Q_ASSERT(!IsBusy());
     run = std::move(record);
+    followed.emplace(engine.Companions(), run.resultName);
     continueWithHybrid = thenHybrid;
     startFailure.clear();
     Launch(Stage::First, command);
@@ -203,10 +220,9 @@ std::optional<RunOutcome> BackgroundRun::Poll() {
     if (stage == Stage::First) {
         const fs::path log = RunFilePath(engine.Companions(), run.resultName, runExtension::log);
         nothingIdentified = NothingIdentifiedInLog(log);
-        // cluster writes its notes among the lines of its own log, which tell of much else.
-        readingNotes = *exitCode == 0 && !run.highResolution
-                           ? ReadingNotesInLog(TryReadFile(stageLog.empty() ? log : stageLog).value_or(""), run.IsEi())
-                           : QStringList();
+        // cluster writes its notes into the run's log itself, the other programs on their console.
+        const fs::path& notesLog = stageLog.empty() || run.highResolution ? log : stageLog;
+        readingNotes = *exitCode == 0 ? ReadingNotesInLog(TryReadFile(notesLog).value_or(""), run) : QStringList();
     }
     if (stage == Stage::Hybrid) {
         run.hybridMerged = *exitCode == 0;
@@ -291,6 +307,7 @@ RunOutcome BackgroundRun::Finish(int exitCode) {
             ReadRunFile(engine.Companions(), outcome.run.resultName) &&
             QFileInfo(RunFilePath(engine.Companions(), outcome.run.resultName, runExtension::table)).isFile();
     }
+    followed.reset();
     return outcome;
 }
 

@@ -11,6 +11,7 @@
 
 #include "deconv/model/runs/helper_process.h"
 #include "deconv/model/runs/run_record.h"
+#include "deconv/model/runs/run_settling.h"
 
 namespace zarnms {
 
@@ -31,7 +32,8 @@ struct RunOutcome {
     QString nothingIdentified;
     /// What the first stage's program noted of how it read the data file, one line each, as its log gives them: scans
     /// repeated in the file taken once, points without a value left out, scans out of time order put in order, a run
-    /// of both polarities parted. Empty for a run that failed, or whose data file was taken as it stands.
+    /// of both polarities parted, a run parted at a pause. Empty for a run that failed, or whose data file was taken as
+    /// it stands.
     QStringList readingNotes;
     /// Whether a hybrid stage that was to follow failed, leaving the run with the results of its first stage alone.
     bool hybridFailed = false;
@@ -97,6 +99,8 @@ private:
     /// Empty in a busy slot when the stage did not start.
     std::optional<ChildProcess> process;
     RunRecord run;
+    /// From the start of a run to its settling, and until this slot goes.
+    std::optional<FollowedRun> followed;
 };
 
 enum class RunManner { Waited, InBackground };
@@ -114,16 +118,24 @@ void ShowWhyNothingWasIdentified(const RunOutcome& outcome);
 /// the file as it is, and only the log, which the user seldom reads, would say so.
 void ShowReadingNotes(const RunOutcome& outcome);
 
-/// The lines in which RunDravo, or RunKelpa for a run that is not `ei`, noted how it read the data file, without its
-/// name: those that it writes, each beginning with its name, after saying that the deconvolution is done or how many
-/// MS/MS spectra it has identified.
-QStringList ReadingNotesInLog(std::string_view log, bool ei);
+/// For a run that has succeeded without the program that started it, as one that outlived the program does: what
+/// `ShowWhyNothingWasIdentified` and `ShowReadingNotes` tell of it, from the run's log, as they would have told the
+/// program that saw it end. A hybrid stage that has rewritten the table may have identified what the first did not.
+RunOutcome OutcomeOfEndedRun(const CompanionPrograms& companions, const RunRecord& run);
+
+/// The lines in which the program of the `run` noted how it read the data file, without the mark that begins them:
+/// RunDravo and RunKelpa write them each beginning with their names, after saying that the deconvolution is done or how
+/// many MS/MS spectra they have identified, and cluster, among the many other lines of its log, each beginning with
+/// `clusterNoteMark`.
+QStringList ReadingNotesInLog(std::string_view log, const RunRecord& run);
 
 /// How a companion program begins the lines of its log that say why it failed: RunDravo and RunKelpa with their names,
 /// cluster with "Error: ". RunKelpa begins its last lines so after a run that succeeded too, but then nobody asks.
 inline constexpr std::string_view dravoCauseMark = "RunDravo: ";
 inline constexpr std::string_view kelpaCauseMark = "RunKelpa: ";
 inline constexpr std::string_view clusterCauseMark = "Error: ";
+/// How cluster begins the lines of its log that tell how it read the data file otherwise than it stands.
+inline constexpr std::string_view clusterNoteMark = "Note: ";
 /// How cluster begins what it writes on its standard error, which is all it says of a failure before its log begins.
 inline constexpr std::string_view clusterConsoleMark = "cluster: ";
 /// How hybrun begins the line that says why it failed, after the lines of the first stage in the same log.

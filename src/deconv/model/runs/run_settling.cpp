@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "base/error.h"
 #include "base/files.h"
@@ -364,10 +365,18 @@ void GiveBackIfLeftNothing(const CompanionPrograms& companions, const QString& r
                           QFileInfo(RunFilePath(companions, resultName, runExtension::table)).isFile());
 }
 
+/// The holding folders of the runs that this program follows; all on the user-interface thread.
+std::multiset<std::string>& FollowedRuns() {
+    static std::multiset<std::string> followed;
+    return followed;
+}
+
 /// Whatever a run's holding folder says has become of a run whose program is not there to see it: done, failed or
 /// settled already. The run that is done is returned.
 std::optional<RunRecord> SettleIfEnded(const CompanionPrograms& companions, const QString& resultName) {
     const fs::path held = HoldingFolder(companions, resultName);
+    if (FollowedRuns().contains(held.native()))
+        return std::nullopt;
     if (IsSettled(held) || HoldsNothing(held)) {
         Discard(held);
         return std::nullopt;
@@ -482,6 +491,15 @@ bool SetAsideRunFiles(const CompanionPrograms& companions, const QString& result
     ShowError(Sprintf("The results of the earlier run \"%s\" cannot be set aside: %s", resultName, failure));
     PutBack(companions, held, true);
     return false;
+}
+
+FollowedRun::FollowedRun(const CompanionPrograms& companions, const QString& resultName)
+    : held(HoldingFolder(companions, resultName).native()) {
+    FollowedRuns().insert(held);
+}
+
+FollowedRun::~FollowedRun() {
+    FollowedRuns().erase(FollowedRuns().find(held));
 }
 
 OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions) {

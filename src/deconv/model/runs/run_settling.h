@@ -32,6 +32,21 @@ struct CompanionPrograms;
 void KeepRunForLater(const CompanionPrograms& companions, const RunRecord& run, const std::string& process,
                      bool rewritesTable = false, bool hybridFollows = false, const QString& program = {});
 
+/// While it lives, the run of that name is one that this program follows to its end, and settles and tells of itself,
+/// however its process ends: `SettleRunsThatOutlivedTheProgram` leaves it alone. A list of runs asked for after its
+/// process has ended and before the program has seen that, as the Reopen menu asks for it, would otherwise settle the
+/// run as one that had outlived the program, and tell the user of its failure, which the program then told again.
+class FollowedRun {
+public:
+    FollowedRun(const CompanionPrograms& companions, const QString& resultName);
+    FollowedRun(const FollowedRun&) = delete;
+    FollowedRun& operator=(const FollowedRun&) = delete;
+    ~FollowedRun();
+
+private:
+    std::string held;
+};
+
 struct OutlivingRuns {
     /// Those that have left their results, and are listed from now on.
     std::vector<RunRecord> ended;
@@ -41,7 +56,8 @@ struct OutlivingRuns {
 
 /// Runs that went on after the program that started them had ended, and have ended since: a run that left its table
 /// is listed and its earlier files go; one that left none gives its earlier files back, and the user is told. Runs that
-/// go on are left to go on. Listing runs does this first.
+/// go on are left to go on, and so are those that the program follows itself (`FollowedRun`). Listing runs does this
+/// first.
 OutlivingRuns SettleRunsThatOutlivedTheProgram(const CompanionPrograms& companions);
 
 /// After success the earlier files are deleted. After failure the new run's files are, all but its log, which tells
