@@ -144,8 +144,19 @@ int TellOfHandOver(SingleInstance& instance, SingleInstance::Outcome outcome, co
     return exitFailure;
 }
 
+/// A file named on the command line as to a program that opens it would otherwise be left out without a word.
+void TellOfIgnoredArguments(const QStringList& ignored) {
+    for (const QString& argument : ignored)
+        PrintToStandardError(
+            Sprintf("zarnms: \"%s\" is no switch of the program and is left out. The switches are "
+                    "/INSTRUMENT, /PAR=flags, /MW=mass and /MOL=structure file; File > Open imports "
+                    "a file of spectra.",
+                    argument));
+}
+
 int Run(MessageBoxes& messages) {
     const CommandLine commandLine = ParseSwitches(QApplication::arguments().mid(1));
+    TellOfIgnoredArguments(commandLine.ignored);
     const Folders folders = FindFolders();
     if (!IsWritableFolder(ToPath(folders.work))) {
         ShowMessageById(Message::WorkFolderReadOnly, folders.work);

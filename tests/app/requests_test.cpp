@@ -40,6 +40,8 @@ TEST(CommandLine, SwitchesInAnyCaseReachTheFirstInstanceUnchanged) {
     EXPECT_EQ(requests[1].numbers, std::vector{120});
     EXPECT_EQ(requests[2].kind, Kind::Activate);
     EXPECT_EQ(requests[3].path, path);
+    // A file given as to a program that opens it is told of as left out.
+    EXPECT_EQ(line.ignored, QStringList{"other"});
 }
 
 TEST(OutsideRequest, NumbersEndAtTheFirstThatIsNoneAndNonsenseIsRefused) {

@@ -43,6 +43,8 @@ CommandLine ParseSwitches(const QStringList& arguments) {
             line.nominalMass = LeadingNumber<int>(value.toStdString());
         else if (is("/MOL="))
             line.molPath = value.isEmpty() ? value : QFileInfo(value).absoluteFilePath();
+        else
+            line.ignored.push_back(argument);
     }
     return line;
 }
