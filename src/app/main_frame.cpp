@@ -36,6 +36,9 @@ constexpr const char* barStateKey = "State";
 constexpr int statusPaneMargin = 6;
 // The texts that the panes after the message are sized for. A pane stays in place, empty, while it has nothing to
 // show, and only a longer text widens it.
+// What the message pane keeps room for however narrow the window: a progress text of the start. It would otherwise
+// give all of its room to the panes after it.
+constexpr const char* messagePaneSize = "Updating structures indexes";
 constexpr std::array statusPaneSizes{"Type of Search:Neutral Loss", "Displayed:Neutral Loss", "Rev ", "9999",
                                      "Penalize"};
 
@@ -74,6 +77,7 @@ CMainFrame::CMainFrame(SharedState& workbench)
     workbench.Table().InstallShortcuts(*this);
 
     messagePane->setIndent(statusPaneMargin);
+    messagePane->setMinimumWidth(messagePane->fontMetrics().horizontalAdvance(messagePaneSize) + 2 * statusPaneMargin);
     statusBar()->addWidget(messagePane, 1);
     for (const char* size : statusPaneSizes) {
         QLabel* pane = statusPanes.emplace_back(new QLabel);

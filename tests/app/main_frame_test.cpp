@@ -51,6 +51,9 @@ TEST_F(MainWindowPlacement, ComesBackOnTheScreenAndWholeWhereItFits) {
 /// Whether the status bar shows every pane whole, none over another.
 testing::AssertionResult PanesApart(const CMainFrame& frame) {
     const QList<QLabel*> panes = frame.statusBar()->findChildren<QLabel*>();
+    const auto* messages = frame.statusBar()->findChild<ElidedLabel*>();
+    if (messages->width() < messages->fontMetrics().horizontalAdvance("Saving..."))
+        return testing::AssertionFailure() << "no room for a message at " << frame.width();
     for (const QLabel* pane : panes) {
         if (pane->width() < pane->minimumWidth())
             return testing::AssertionFailure() << pane->text().toStdString() << " cut to " << pane->width();
