@@ -146,9 +146,15 @@ int TellOfHandOver(SingleInstance& instance, SingleInstance::Outcome outcome, co
     return exitFailure;
 }
 
-/// A file named on the command line as to a program that opens it would otherwise be left out without a word.
-void TellOfIgnoredArguments(const QStringList& ignored) {
-    for (const QString& argument : ignored)
+/// A file named on the command line as to a program that opens it would otherwise be left out without a word, and a
+/// caller that asked for a mass estimate would wait for its result files in vain.
+void TellOfIgnoredArguments(const CommandLine& commandLine) {
+    for (const QString& argument : commandLine.withoutMass)
+        PrintToStandardError(
+            Sprintf("zarnms: \"%s\" names no nominal mass, a whole number above 0: no estimate is "
+                    "made, and MWReady.txt is not written.",
+                    argument));
+    for (const QString& argument : commandLine.ignored)
         PrintToStandardError(
             Sprintf("zarnms: \"%s\" is no switch of the program and is left out. The switches are "
                     "/INSTRUMENT, /PAR=flags, /MW=mass and /MOL=structure file; File > Open imports "
@@ -158,7 +164,7 @@ void TellOfIgnoredArguments(const QStringList& ignored) {
 
 int Run(MessageBoxes& messages) {
     const CommandLine commandLine = ParseSwitches(QApplication::arguments().mid(1));
-    TellOfIgnoredArguments(commandLine.ignored);
+    TellOfIgnoredArguments(commandLine);
     QString whyNoWorkFolder;
     const Folders folders = FindFolders(whyNoWorkFolder);
     if (!IsWritableFolder(ToPath(folders.work))) {

@@ -27,6 +27,8 @@ struct CommandLine {
     QString molPath;
     /// The arguments that are no switch of ours, such as a file named without `/MOL=`, in their order.
     QStringList ignored;
+    /// The `/MW=` switches that name no nominal mass, for which no result files are written.
+    QStringList withoutMass;
 
     /// The lines by which a second instance passes this on to the first.
     QByteArrayList HandOverLines() const;
