@@ -34,11 +34,11 @@ namespace {
 constexpr const char* barSection = "BAR";
 constexpr const char* barStateKey = "State";
 constexpr int statusPaneMargin = 6;
-// The texts that the panes after the message are sized for. A pane stays in place, empty, while it has nothing to
-// show, and only a longer text widens it.
 // What the message pane keeps room for however narrow the window: a progress text of the start. It would otherwise
 // give all of its room to the panes after it.
 constexpr const char* messagePaneSize = "Updating structures indexes";
+// The texts that the panes after the message are sized for. A pane stays in place, empty, while it has nothing to
+// show, and only a longer text widens it.
 constexpr std::array statusPaneSizes{"Type of Search:Neutral Loss", "Displayed:Neutral Loss", "Rev ", "9999",
                                      "Penalize"};
 
