@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "app/requests/control_files.h"
+#include "app/work_folder.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/process_signals.h"
@@ -71,7 +72,8 @@ void ShowCrash(int signalNumber) {
         ShowMessage(Sprintf("Error %x", signalNumber));
 }
 
-Folders FindFolders() {
+/// `whyNoWorkFolder` says what keeps a work folder that the user named from being one, beyond its being read-only.
+Folders FindFolders(QString& whyNoWorkFolder) {
     const auto withSeparator = [](const QString& folder) { return QDir(folder).absolutePath() + '/'; };
     const QString program = FromPath(ExecutableFolder());
     const QString named = qEnvironmentVariable("ZARNMS_WORKING_DIR");
@@ -80,7 +82,7 @@ Folders FindFolders() {
     // A folder named for the work is made where it is missing. One that cannot be made, as under a home folder that is
     // unset or not writable, is told as unwritable: work kept in the program folder instead would be lost to the next
     // start that finds its own folder, and that folder may not be writable either.
-    QDir().mkpath(named);
+    whyNoWorkFolder = MakeWorkFolder(named);
     return {withSeparator(program), withSeparator(named)};
 }
 
@@ -144,11 +146,31 @@ int TellOfHandOver(SingleInstance& instance, SingleInstance::Outcome outcome, co
     return exitFailure;
 }
 
+/// A file named on the command line as to a program that opens it would otherwise be left out without a word, and a
+/// caller that asked for a mass estimate would wait for its result files in vain.
+void TellOfIgnoredArguments(const CommandLine& commandLine) {
+    for (const QString& argument : commandLine.withoutMass)
+        PrintToStandardError(
+            Sprintf("zarnms: \"%s\" names no nominal mass, a whole number above 0: no estimate is "
+                    "made, and MWReady.txt is not written.",
+                    argument));
+    for (const QString& argument : commandLine.ignored)
+        PrintToStandardError(
+            Sprintf("zarnms: \"%s\" is no switch of the program and is left out. The switches are "
+                    "/INSTRUMENT, /PAR=flags, /MW=mass and /MOL=structure file; File > Open imports "
+                    "a file of spectra.",
+                    argument));
+}
+
 int Run(MessageBoxes& messages) {
     const CommandLine commandLine = ParseSwitches(QApplication::arguments().mid(1));
-    const Folders folders = FindFolders();
+    TellOfIgnoredArguments(commandLine);
+    QString whyNoWorkFolder;
+    const Folders folders = FindFolders(whyNoWorkFolder);
     if (!IsWritableFolder(ToPath(folders.work))) {
-        ShowMessageById(Message::WorkFolderReadOnly, folders.work);
+        // A file in the folder's place, or a folder that could not be made, is no read-only folder to make writable.
+        ShowMessageText(Message::WorkFolderReadOnly,
+                        WithReason(MessageText(Message::WorkFolderReadOnly, folders.work), whyNoWorkFolder));
         return exitFailure;
     }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -33,6 +34,9 @@ namespace {
 constexpr const char* barSection = "BAR";
 constexpr const char* barStateKey = "State";
 constexpr int statusPaneMargin = 6;
+// What the message pane keeps room for however narrow the window: a progress text of the start. It would otherwise
+// give all of its room to the panes after it.
+constexpr const char* messagePaneSize = "Updating structures indexes";
 // The texts that the panes after the message are sized for. A pane stays in place, empty, while it has nothing to
 // show, and only a longer text widens it.
 constexpr std::array statusPaneSizes{"Type of Search:Neutral Loss", "Displayed:Neutral Loss", "Rev ", "9999",
@@ -55,9 +59,8 @@ bool OffersAny(const CommandTable& table, const Menu& items) {
 
 CMainFrame::CMainFrame(SharedState& workbench)
     : workbench(workbench), tabs(new QTabWidget), messagePane(new ElidedLabel) {
-    constexpr double firstShareOfScreen = 0.9;
     setWindowIcon(Icon("zarnms"));
-    resize(screen()->availableSize() * firstShareOfScreen);
+    resize(FirstSize());
 
     tabs->setDocumentMode(true);
     tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
@@ -74,6 +77,7 @@ CMainFrame::CMainFrame(SharedState& workbench)
     workbench.Table().InstallShortcuts(*this);
 
     messagePane->setIndent(statusPaneMargin);
+    messagePane->setMinimumWidth(messagePane->fontMetrics().horizontalAdvance(messagePaneSize) + 2 * statusPaneMargin);
     statusBar()->addWidget(messagePane, 1);
     for (const char* size : statusPaneSizes) {
         QLabel* pane = statusPanes.emplace_back(new QLabel);
@@ -82,6 +86,11 @@ CMainFrame::CMainFrame(SharedState& workbench)
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(size) + 2 * statusPaneMargin);
         statusBar()->addPermanentWidget(pane);
     }
+    // The status bar lays its panes out without bounding its own size, so the window would shrink below them and
+    // lay the texts of the panes over one another. Its layout is made anew as its size grip comes and goes, and as a
+    // pane takes a longer text.
+    statusBar()->installEventFilter(this);
+    BoundStatusBar();
     SetStatusText({});
     connect(&workbench.Table(), &CommandTable::Updated, this, &CMainFrame::UpdateStatusPanes);
 
@@ -201,13 +210,25 @@ void CMainFrame::RestoreArrangement() {
     tabs->setCurrentIndex(sheet >= 0 && sheet < tabs->count() ? sheet : 0);
 }
 
+QSize CMainFrame::FirstSize() const {
+    constexpr double firstShareOfScreen = 0.9;
+    return screen()->availableSize() * firstShareOfScreen;
+}
+
 void CMainFrame::ApplyPlacement(const WindowPlacement& placement) {
     const bool maximized = !placement.valid || placement.show == WindowPlacement::Show::Maximized;
     if (!maximized)
         setWindowState(Qt::WindowNoState);
+    // The window cannot be made smaller than its bars need, so a smaller size comes from a damaged profile, or from
+    // a version whose bars needed less. It would open the window at its least size, which no user chose; it opens at
+    // the size of a first start instead, where it was.
+    QRect normal = placement.normalRect;
+    const QSize least = layout()->totalMinimumSize();
+    if (normal.width() < least.width() || normal.height() < least.height())
+        normal.setSize(FirstSize());
     // The placement may come from a larger screen, or from one that has gone.
     if (placement.valid && !isMaximized())
-        setGeometry(FitOnScreens(placement.normalRect, AvailableScreenAreas(), FrameMargins()));
+        setGeometry(FitOnScreens(normal, AvailableScreenAreas(), FrameMargins()));
     if (maximized)
         setWindowState(Qt::WindowMaximized);
 }
@@ -227,6 +248,20 @@ void CMainFrame::BringToFront() {
     show();
     raise();
     activateWindow();
+}
+
+void CMainFrame::BoundStatusBar() {
+    // Never less than it was, so that the least size stays the same as the size grip comes and goes, and a size that
+    // the user chose is not taken for a damaged one at the next start.
+    QStatusBar* bar = statusBar();
+    const int least = bar->layout() ? bar->layout()->minimumSize().width() : bar->minimumSizeHint().width();
+    bar->setMinimumWidth(std::max(bar->minimumWidth(), least));
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusBar() && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        BoundStatusBar();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool CMainFrame::event(QEvent* event) {

@@ -57,6 +57,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -67,6 +68,8 @@ private:
     void UpdateTitle();
     void UpdateStatusPanes();
     void ApplyPlacement(const WindowPlacement& placement);
+    QSize FirstSize() const;
+    void BoundStatusBar();
     QMargins FrameMargins() const;
 
     SharedState& workbench;

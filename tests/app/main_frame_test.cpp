@@ -1,6 +1,9 @@
 #include "app/main_frame.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QStatusBar>
 #include <gtest/gtest.h>
@@ -43,6 +46,40 @@ TEST_F(MainWindowPlacement, ComesBackOnTheScreenAndWholeWhereItFits) {
         EXPECT_TRUE(screen.contains(moved)) << "on a screen that is gone";
         EXPECT_EQ(moved.size(), small);
     }
+}
+
+/// Whether the status bar shows every pane whole, none over another.
+testing::AssertionResult PanesApart(const CMainFrame& frame) {
+    const QList<QLabel*> panes = frame.statusBar()->findChildren<QLabel*>();
+    const auto* messages = frame.statusBar()->findChild<ElidedLabel*>();
+    if (messages->width() < messages->fontMetrics().horizontalAdvance("Saving..."))
+        return testing::AssertionFailure() << "no room for a message at " << frame.width();
+    for (const QLabel* pane : panes) {
+        if (pane->width() < pane->minimumWidth())
+            return testing::AssertionFailure() << pane->text().toStdString() << " cut to " << pane->width();
+        for (const QLabel* other : panes)
+            if (other != pane && other->geometry().intersects(pane->geometry()))
+                return testing::AssertionFailure() << "panes over one another at " << frame.width();
+    }
+    return testing::AssertionSuccess();
+}
+
+// The window cannot be made smaller than its bars by hand, so a smaller size was damaged in the profile; at the least
+// size the status bar once laid its texts over one another, as the bar did not bound the window.
+TEST_F(MainWindowPlacement, ADamagedSizeOpensAtTheFirstSizeWithThePanesApart) {
+    const QRect restored = Restored({screen.topLeft() + QPoint(100, 100), QSize(50, 30)});
+    EXPECT_GT(restored.width(), screen.width() * 3 / 4);
+    EXPECT_GT(restored.height(), screen.height() * 3 / 4);
+    EXPECT_TRUE(screen.contains(restored));
+
+    frame.show();
+    QCoreApplication::processEvents();
+    frame.layout()->activate();
+    frame.resize(1, 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(PanesApart(frame));
+    const QSize least = frame.size();
+    EXPECT_EQ(Restored({screen.topLeft() + QPoint(10, 20), least}).size(), least) << "a size that a user can choose";
 }
 
 // The message pane shows the engine's and the commands' texts, and an empty text clears it: a text of the program's

@@ -40,6 +40,14 @@ TEST(CommandLine, SwitchesInAnyCaseReachTheFirstInstanceUnchanged) {
     EXPECT_EQ(requests[1].numbers, std::vector{120});
     EXPECT_EQ(requests[2].kind, Kind::Activate);
     EXPECT_EQ(requests[3].path, path);
+    // A file given as to a program that opens it is told of as left out.
+    EXPECT_EQ(line.ignored, QStringList{"other"});
+    EXPECT_TRUE(line.withoutMass.isEmpty());
+
+    // An estimate that cannot be made is told of, since its caller waits for the result files.
+    const CommandLine unread = ParseSwitches({"/MW=abc", "/mw=-5", "/MW=92"});
+    EXPECT_EQ(unread.withoutMass, (QStringList{"/MW=abc", "/mw=-5"}));
+    EXPECT_EQ(unread.nominalMass, 92);
 }
 
 TEST(OutsideRequest, NumbersEndAtTheFirstThatIsNoneAndNonsenseIsRefused) {

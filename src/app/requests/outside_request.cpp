@@ -39,10 +39,14 @@ CommandLine ParseSwitches(const QStringList& arguments) {
             line.flags |= requestFlag::instrument;
         else if (is("/PAR="))
             line.flags |= LeadingNumber<int>(value.toStdString());
-        else if (is("/MW="))
+        else if (is("/MW=")) {
             line.nominalMass = LeadingNumber<int>(value.toStdString());
-        else if (is("/MOL="))
+            if (line.nominalMass <= 0)
+                line.withoutMass.push_back(argument);
+        } else if (is("/MOL="))
             line.molPath = value.isEmpty() ? value : QFileInfo(value).absoluteFilePath();
+        else
+            line.ignored.push_back(argument);
     }
     return line;
 }

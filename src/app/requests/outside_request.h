@@ -25,12 +25,16 @@ struct CommandLine {
     int nominalMass = 0;
     /// Absolute, or empty.
     QString molPath;
+    /// The arguments that are no switch of ours, such as a file named without `/MOL=`, in their order.
+    QStringList ignored;
+    /// The `/MW=` switches that name no nominal mass, for which no result files are written.
+    QStringList withoutMass;
 
     /// The lines by which a second instance passes this on to the first.
     QByteArrayList HandOverLines() const;
 };
 
-/// The arguments after the program's name. Those that are no switch of ours are ignored.
+/// The arguments after the program's name. Those that are no switch of ours are ignored, and listed.
 CommandLine ParseSwitches(const QStringList& arguments);
 
 struct OutsideRequest {
