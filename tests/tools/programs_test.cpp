@@ -18,6 +18,7 @@
 #include "support/full_disk.h"
 #include "support/locations.h"
 #include "support/run_files.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
 
 namespace zarnms {
