@@ -120,7 +120,8 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
     used.options.presearch = PresearchMode::ByInchiKey;
     used.options.applyLimits = used.options.maxMassOn = true;
     CSearchConstraints& c = used.constraints.emplace();
-    c.nameActive = c.peaksActive = c.elementCountsActive = c.charge.active = true;
+    c.nameActive = c.peaksActive = c.elementCountsActive = c.charge.active = c.precursorTypesActive = true;
+    c.precursorTypes = 0x2002;
     c.nameFragment = "<B>";
     c.peaks = {{91, 10, 100, PeakType::Normal}};
     c.elementCounts = {{"Cl", CountRelation::Less, 3}};
@@ -129,7 +130,7 @@ TEST_F(OptionDialogs, OptionsUsedShowsTheCopyItIsGiven) {
                   "Presearch InChIKey\nLimits : Maximum m/z 2000. \nConstraints have been used"}),
             Page("Constraints"), Picture("used constraints"),
             Says({"Name Fragment : <B>", "Precursor m/z from 0 to 2000", "N|91|10|100", "Relative", "Cl|<|3",
-                  "MS/MS Charge"})});
+                  "MS/MS Charge|MS/MS Precursor Type|"})});
     ShowOptionsUsed(nullptr, used);
 
     // A range of weights never narrows the search for an exact mass, which fixes the whole mass.

@@ -381,8 +381,9 @@ TEST_F(OptionEffects, WeightsCountOnceEnteredAndConfirmed) {
     ASSERT_TRUE(edit({[](QDialog& dialog) { Screenshot(dialog, "weights"); }, confirm}));
     const auto usual = scores();
 
-    EXPECT_TRUE(edit({enter("10001"), Set("New weight", "0"), confirm}));
-    EXPECT_EQ(messages.texts, QStringList{"Please enter weight between 0 and 10000"});
+    // Refused, and none of them is taken for the weight that its leading digits or its want of them would give.
+    EXPECT_TRUE(edit({enter("10001"), enter("1,000"), enter("abc"), enter("-1"), Set("New weight", "0"), confirm}));
+    EXPECT_EQ(messages.texts, QStringList(4, "Please enter weight between 0 and 10000"));
     EXPECT_EQ(scores(), usual);
     EXPECT_TRUE(edit({enter("0"), confirm}));
     EXPECT_FALSE(edit({Press("Set default weights")}));

@@ -75,6 +75,7 @@ Profile Tuned() {
         {"Search Options", "Reverse", "1"},
         {"Search Options", "Penalize", "1"},
         {"Other Searches Options", "Seq Hitlist size", "55"},
+        {"Other Searches Options", "Formula", "C8H10N4O2"},
         {"Constraints", "MINMW", "45"},
         {"Constraints", "MAXMW", "678"},
         // The precursor-type editor writes every bit from its boxes, so a value of its own making is kept.

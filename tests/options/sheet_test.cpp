@@ -164,6 +164,9 @@ TEST_F(Sheet, RemembersThePageTheTypesAndTheFormulas) {
     EXPECT_TRUE(Edit(Formula, {IsOn("Options"), Set("Enter Chemical Formula:", "CO")}));
     EXPECT_TRUE(Edit(Formula, {Shows("Enter Chemical Formula:", "CO|C6H6")}));
     EXPECT_EQ(engine.Settings().other.formula, "CO");
+    // No formula is refused when the sheet is confirmed, not when a page is left.
+    EXPECT_FALSE(Edit(Formula, {Set("Enter Chemical Formula:", " "), Page("Constraints")}));
+    EXPECT_EQ(messages.texts, QStringList{"Error: invalid chemical formula: ."});
 
     EXPECT_TRUE(Edit(Spectrum, {Set("Type", "HiRes NoPrecursor"), Press("Similarity"), Set("Type", "EI Simple")}));
     EXPECT_TRUE(Edit(Spectrum, {Press("Identity")}));
@@ -369,8 +372,8 @@ TEST_F(Sheet, EditorsAreCheckedInTheirOwnOrderAndTickTheirRowEvenWhenItIsDisable
     EXPECT_THAT(messages.texts[0].toStdString(), HasSubstr("Tag in Comment format."));
 
     Reset();
-    EXPECT_TRUE(
-        Edit(Formula, {Constraint("Elements Present"), Set("Elements", "C H"), IsChecked("Use Constraints", false)}));
+    EXPECT_TRUE(Edit(Formula, {Set("Enter Chemical Formula:", "C6H6"), Constraint("Elements Present"),
+                               Set("Elements", "C H"), IsChecked("Use Constraints", false)}));
     EXPECT_TRUE(engine.Settings().constraints.elementsActive);
 }
 
@@ -431,8 +434,8 @@ TEST_F(Sheet, ConstraintChecksFollowTheEditorsAndExcludeEachOther) {
                                   Set("From", "300"), Set("To", "400")}));
     EXPECT_EQ(std::tuple(c.mwActive, c.exactMassActive, c.minMw, c.maxMw), std::tuple(false, true, 300, 400));
 
-    EXPECT_TRUE(Edit(Formula, {Set("Name Fragment", "ol"), Press("Clear All"), IsChecked("Use Constraints", false),
-                               Toggle("Elements Value")}));
+    EXPECT_TRUE(Edit(Formula, {Set("Enter Chemical Formula:", "C6H6"), Set("Name Fragment", "ol"), Press("Clear All"),
+                               IsChecked("Use Constraints", false), Toggle("Elements Value")}));
     EXPECT_EQ(c.nameFragment, "OL");
     EXPECT_FALSE(c.nameActive || c.elementCountsActive);
 }

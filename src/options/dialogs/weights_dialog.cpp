@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/numbers.h"
 #include "common/engine_client/search_engine.h"
 #include "common/engine_client/structure_queries.h"
 #include "options/controls/edits.h"
@@ -67,11 +68,12 @@ private:
 
     void OnWeightEntered() {
         const int row = list->currentIndex().row();
-        const int weight = LeadingInteger(newWeight);
-        if (row < 0 || !Require(weight >= 0 && weight <= highestWeight,
+        // Only a whole number is a weight: read by its leading digits, "1,000" gave 1 and a letter 0.
+        const auto weight = ParseNumber<int>(newWeight->text().toStdString());
+        if (row < 0 || !Require(weight && *weight >= 0 && *weight <= highestWeight,
                                 Sprintf("Please enter weight between 0 and %d", highestWeight)))
             return;
-        weights.current[rows[row].group] = weight;
+        weights.current[rows[row].group] = *weight;
         ShowWeights();
         list->setFocus();
     }

@@ -92,7 +92,8 @@ QString OptionsText(const UsedSearchOptions& used) {
            LimitsLine(options) + ConstraintsLine(used);
 }
 
-/// Only what narrowed the search: a mass row that the search's Constraints page shows disabled did not.
+/// Only what narrowed the search: a mass row that the search's Constraints page shows disabled did not. The
+/// precursor types are listed too, since they can empty a list as surely as the instrument types can.
 QStringList OtherConstraints(const CSearchConstraints& c, SearchKind kind) {
     QStringList lines{TextIf(CSearchConstraints::TakesExactMass(kind) && c.IsExactMassValid(), "Exact Mass"),
                       TextIf(c.tagsActive && !c.tags.isEmpty(), "Tags in Comment"),
@@ -100,7 +101,8 @@ QStringList OtherConstraints(const CSearchConstraints& c, SearchKind kind) {
                       TextIf(c.protons.active, "Peptide Mobile Protons"),
                       TextIf(c.charge.active, "MS/MS Charge"),
                       TextIf(c.residues.active, "Peptide Number of Residues"),
-                      TextIf(c.instrumentTypesActive && c.instrumentTypes != 0, "MS/MS Instrument Type")};
+                      TextIf(c.instrumentTypesActive && c.instrumentTypes != 0, "MS/MS Instrument Type"),
+                      TextIf(c.precursorTypesActive && c.precursorTypes != 0, "MS/MS Precursor Type")};
     lines.removeAll(QString());
     return lines;
 }

@@ -74,6 +74,8 @@ public:
             Buttons().button(QDialogButtonBox::Ok)->setText(description.okText);
         if (kind == SearchKind::AnyPeaks)
             fields.Check(nullptr, [this, &data] { return RequirePeaks(data.settings.anyPeaks); });
+        if (kind == SearchKind::Formula)
+            fields.Check(nullptr, [this, &data] { return RequireFormula(data.settings.other.formula); });
         SetActivePage(RememberedChoices().activePageByKind[kind]);
     }
 
@@ -88,6 +90,16 @@ private:
         if (!options.entries.empty() && options.peaksRequired > 0)
             return true;
         ShowMessageById(Message::NothingToSearch);
+        SetActivePage(0);
+        return false;
+    }
+
+    /// Checked only at the end as well, so that the pages can be visited before a formula is typed. Without one the
+    /// search ran all the same, and said only "No hits found.".
+    bool RequireFormula(const QString& formula) {
+        if (!formula.isEmpty())
+            return true;
+        ShowMessageById(Message::InvalidFormula, formula);
         SetActivePage(0);
         return false;
     }
