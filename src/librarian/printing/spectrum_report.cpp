@@ -23,8 +23,8 @@ QRect TakeFromTop(QRect& rect, int height) {
     return taken;
 }
 
-/// The structure with its formula centred on the line just above it, its digits as subscripts. A structure too large
-/// for the rectangle gives way to the formula alone.
+/// The structure with its formula centred on the line just above it, its digits as subscripts. A structure with no
+/// room left below the caption is drawn without it, as the formula alone where there is no room for the structure.
 void DrawStructureAndFormula(QPainter& painter, const QRect& rect, const CMolecule& molecule, const QString& formula) {
     const QFontMetrics metrics = painter.fontMetrics();
     const int captionHeight = formula.isEmpty() ? 0 : metrics.height() + metrics.descent();
