@@ -138,6 +138,14 @@ TEST_F(Reports, TheSearchSpectrumsPageNamesItWithoutPlotOrCompoundText) {
         AllOf(HasSubstr("Unknown; InLib=781\n" + benzene.DisplayName().toStdString()), HasSubstr("Page 1 of 1")));
 }
 
+TEST_F(Reports, ThePrintedStructureIsCaptionedWithItsFormula) {
+    CPrintReport report(
+        engine, {{benzene}},
+        {.tenLargestPeaks = false, .compoundInfo = false, .synonyms = false, .plot = false, .otherDatabases = false},
+        {});
+    EXPECT_THAT(PrintedPages(report, "structure-report"), ElementsAre(HasSubstr("C6H6")));
+}
+
 TEST_F(Reports, AJobThatCannotBePrintedSaysSo) {
     QPrinter printer;
     printer.setOutputFileName(FromPath(folder / "absent/report.pdf"));

@@ -7,7 +7,9 @@
 #include "common/spectrum/plot_range.h"
 #include "display/model/compound_facts.h"
 #include "drawing/plot/spectrum_drawing.h"
+#include "drawing/structure/structure_picture.h"
 #include "drawing/text/compound_text.h"
+#include "drawing/text/formula_drawing.h"
 #include "drawing/text/info_text_page.h"
 
 namespace zarnms {
@@ -19,6 +21,24 @@ QRect TakeFromTop(QRect& rect, int height) {
     const QRect taken(rect.topLeft(), QSize(rect.width(), height));
     rect.setTop(rect.top() + height);
     return taken;
+}
+
+/// The structure with its formula centred on the line just above it, its digits as subscripts. A structure with no
+/// room left below the caption is drawn without it, as the formula alone where there is no room for the structure.
+void DrawStructureAndFormula(QPainter& painter, const QRect& rect, const CMolecule& molecule, const QString& formula) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int captionHeight = formula.isEmpty() ? 0 : metrics.height() + metrics.descent();
+    const QRect drawing = rect.adjusted(0, captionHeight, 0, 0);
+    const CStructurePicture picture(painter, *molecule, formula);
+    if (captionHeight == 0 || picture.FitScale(drawing) <= 0) {
+        picture.Draw(rect, {});
+        return;
+    }
+    picture.Draw(drawing, {});
+    const FormulaText caption(painter, painter.font(), formula, metrics.descent());
+    const double top = std::max<double>(picture.TopOfDrawing(drawing) - captionHeight - metrics.descent(), rect.top());
+    const double left = rect.left() + std::max(0.0, (rect.width() - caption.Width()) / 2);
+    caption.Draw(painter, QPointF(left, top + metrics.ascent()));
 }
 
 }  // namespace
@@ -91,7 +111,7 @@ void CPrintReport::OnPrint(QPainter& painter, const QRect& area, int page) {
         if (!layout.plot.isEmpty())
             DrawPlot(painter, layout.plot, spectrum);
         if (!layout.structure.isEmpty())
-            DrawStructure(painter, layout.structure, spectrum->molecule, {}, spectrum->formula);
+            DrawStructureAndFormula(painter, layout.structure, spectrum->molecule, spectrum->formula);
         textRect = layout.text;
     }
     DrawInfoTextPage(painter, textRect, peakWidths, linesOfItem[item], firstLine);
