@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "drawing/plot/spectrum_drawing.h"
 #include "drawing/structure/glycan_residue.h"
 #include "drawing/structure/structure_drawing.h"
 #include "drawing/structure/structure_picture.h"
@@ -90,6 +91,26 @@ TEST(Structure, TheFormulaStandsInWhenThereIsNoRoom) {
     DrawStructure(missing.painter, rect, {}, {}, "C40H82");
     EXPECT_FALSE(missing.Ink().isEmpty());
     EXPECT_EQ(crowded.image, missing.image);
+}
+
+// A spectrum with a formula but no structure shows the formula in the plot's free area, where the structure would be.
+TEST(Structure, TheFormulaStandsInForAMissingStructureInAPlot) {
+    const QColor formulaColor(0, 160, 0);
+    const auto formulaInk = [&](std::vector<SpectrumPeak> peaks, const QString& formula, bool showStructure) {
+        CSpectrum spectrum = SpectrumOf(std::move(peaks));
+        spectrum.MakeUnique().formula = formula;
+        PlotStyle style;
+        style.showStructure = showStructure;
+        style.structure = {Qt::black, formulaColor};
+        Canvas canvas({600, 300});
+        DrawSpectrum(canvas.painter, {0, 0, 600, 300}, spectrum, {.xMin = 0, .xMax = 200}, style);
+        return canvas.CountPixels(formulaColor);
+    };
+    const std::vector<SpectrumPeak> peaks{{50, 999}, {100, 300}};
+    EXPECT_GT(formulaInk(peaks, "C7H17NO2Si", true), 0);
+    EXPECT_EQ(formulaInk(peaks, "", true), 0);
+    EXPECT_EQ(formulaInk(peaks, "C7H17NO2Si", false), 0) << "the plot is asked for no structure";
+    EXPECT_EQ(formulaInk({}, "C7H17NO2Si", true), 0) << "a record without peaks or structure draws nothing";
 }
 
 TEST(Structure, RingCirclesAndSugarsAreDrawn) {
