@@ -89,6 +89,23 @@ TEST_F(RowList, OnlyAColumnThatSortsGetsTheArrow) {
     EXPECT_EQ(list.CurrentRow(), 3);
 }
 
+// The rows left after a deletion stay in their sorted order, so the arrow stays with them; a list filled afresh is in
+// no column's order.
+TEST_F(RowList, TheSortArrowOutlivesADeletionButNotANewList) {
+    constexpr int nameColumn = 1;
+    list.SetRowCount(5);
+    list.SelectOnly(1);
+    emit list.header()->sectionClicked(nameColumn);
+    list.DeleteRows(std::vector{0, 3});
+    list.DeleteRows(0, 1);
+    EXPECT_TRUE(list.header()->isSortIndicatorShown());
+    EXPECT_EQ(list.header()->sortIndicatorSection(), nameColumn);
+    EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    list.SetRowCount(4);
+    EXPECT_FALSE(list.header()->isSortIndicatorShown());
+}
+
 TEST_F(RowList, ASortedColumnHasRoomForItsTitleBesideTheArrow) {
     constexpr int massColumn = 2;
     list.SetRowCount(5);

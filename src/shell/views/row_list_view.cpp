@@ -149,11 +149,15 @@ int CRowListView::RowCount() const {
 }
 
 void CRowListView::SetRowCount(int count) {
+    ResetRows(count);
+    header()->setSortIndicatorShown(false);
+}
+
+void CRowListView::ResetRows(int count) {
     const QScopedValueRollback quiet(notifying, false);
     columnState = GetColumnState();
     rows->Reset(count, rows->codes);
     ApplyColumnState();
-    header()->setSortIndicatorShown(false);
 }
 
 void CRowListView::InsertRows(int first, int count) {
@@ -179,8 +183,9 @@ void CRowListView::DeleteRows(std::span<const int> deleted) {
     std::ranges::set_difference(SelectedRows(), deleted, std::back_inserter(selected));
     std::ranges::transform(selected, selected.begin(), newPlace);
 
-    // Qt removes one range at a time, at a cost for each that grows with the list.
-    SetRowCount(RowCount() - static_cast<int>(deleted.size()));
+    // Qt removes one range at a time, at a cost for each that grows with the list. The rows left keep their order,
+    // so a sorted list keeps its arrow.
+    ResetRows(RowCount() - static_cast<int>(deleted.size()));
     scrollTo(rows->index(std::min(newPlace(top), RowCount() - 1), 0), PositionAtTop);
     if (std::ranges::binary_search(deleted, current))
         SelectOnly(std::min(newPlace(current), RowCount() - 1));

@@ -124,6 +124,8 @@ private:
     std::vector<QStringList> SelectionWithTitles() const;
     void OnHeaderClick(int column);
     void ExportSelection();
+    /// Keeps the columns and the header's sort arrow.
+    void ResetRows(int count);
 
     Model* rows;
     ColumnState columnState;
