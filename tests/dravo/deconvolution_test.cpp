@@ -98,6 +98,23 @@ TEST(Deconvolution, BridgesScansThatTheDataSystemLost) {
     }
 }
 
+// A file of a few scans between long gaps is no run of lost scans: bridged, each gap would add scans by the hundred.
+TEST(Deconvolution, PutsBackNoMoreScansThanTheFileHolds) {
+    const SimulatedRun run{.scanCount = 2000};
+    for (const auto& [kept, bridged] : {std::pair(160, true), std::pair(20, false)}) {
+        SCOPED_TRACE(kept);
+        std::vector<formats::Scan> scans = run.Scans();
+        // Of every 170 scans, the first `kept`.
+        std::erase_if(scans, [&](const formats::Scan& scan) { return (scan.number - 1) % 170 >= kept; });
+        const std::optional<Recording> whole = WithLeftOutScans(test::Record(scans));
+        ASSERT_EQ(whole.has_value(), bridged);
+        // Every scan of the run again.
+        if (whole) {
+            EXPECT_EQ(whole->scans.size(), 2000U);
+        }
+    }
+}
+
 TEST(Deconvolution, PartsTheRunWhereItRecordedNothingForLong) {
     // A run paused, or two runs joined: no ion is seen for far longer than a peak takes to pass, and the ions of the
     // air and the bleed end and begin at once, which is no compound. The scans of the pause may be in the file

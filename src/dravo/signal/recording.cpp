@@ -133,7 +133,9 @@ std::optional<Recording> WithLeftOutScans(const Recording& recording) {
     std::size_t added = 0;
     for (std::size_t i = 0; i + 1 < points.size(); ++i)
         added += missingAfter(i);
-    if (added == 0)
+    // A file that would leave out more scans than it holds keeps too little of its run to tell a gap from a pause, and
+    // many long gaps would make a run of a few scans one of millions.
+    if (added == 0 || added > points.size())
         return std::nullopt;
     Recording whole{.scansOutOfOrder = recording.scansOutOfOrder, .reading = recording.reading};
     whole.scans.reserve(points.size() + added);

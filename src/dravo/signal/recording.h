@@ -61,7 +61,8 @@ inline constexpr int leftOutScan = std::numeric_limits<int>::min();
 /// are put back as scans without points, at even times between their neighbours, and are bridged as lost scans are (see
 /// `MakeIonTraces`): taken as adjacent, the scans on either side would squeeze every peak across the gap, and a peak
 /// would be narrower and its apex off by the scans that are missing. A gap of more scans than the run has is left as it
-/// is: it is a pause, which is parted as one all the same (see `PartedAt`). Those scans have the number `leftOutScan`,
+/// is: it is a pause, which is parted as one all the same (see `PartedAt`); so is a file that would leave out more
+/// scans than it holds. Those scans have the number `leftOutScan`,
 /// so that results name the run's own scans only. Nothing when the file leaves out no scan, and when the steps between
 /// scans waver too much to tell, as those between the survey scans of an LC-MS/MS run do.
 std::optional<Recording> WithLeftOutScans(const Recording& recording);
